@@ -1,0 +1,62 @@
+// Data access: unions, lookups, name resolution, truthiness, text forms, escaping.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "mustache/text.hpp"
+#include "mustache/value.hpp"
+
+namespace mustache {
+
+/// A key is split at '.' into at most this many parts.
+inline constexpr std::size_t MAX_KEY_PARTS = 16;
+
+/// A value with unions replaced by their active member, and its base description
+/// (named types followed); `info` is null when the value is nil.
+struct Base_Value {
+    Value value;
+    const Type_Info* info;
+};
+Base_Value base_value(Value v);
+
+struct Lookup {
+    Value value;
+    bool found;
+};
+/// Looks `key` up as a record field (promoted fields included) or string-keyed map entry.
+Lookup lookup_in(Value v, std::string_view key);
+
+/// Whether the record type of `v` declares a field `name` (promoted ones included).
+bool struct_has_field(Value v, std::string_view name);
+
+/// Resolves a dotted key: the first part from the top of the stack down, later
+/// parts inside the value found. `context_stack` is bottom first.
+Value resolve_name(std::string_view name, std::span<const Value> context_stack);
+
+bool is_truthy(Value v);
+
+/// The elements of a fixed array, growable array or slice (`b` from base_value);
+/// an empty view for any other kind.
+List_View list_elements(const Base_Value& b);
+
+struct Lambda_Text {
+    std::string_view text;
+    bool ok; ///< v was an interpolation lambda and was called
+};
+Lambda_Text call_interp_lambda(Value v);
+
+/// The text form: strings as themselves, bools, the two 64-bit integer types
+/// and double; "" for everything else. Numbers go to the scratch allocator.
+std::string_view any_to_string(Value v);
+
+/// The shortest "%g" form of `x` that reads back exactly, in the scratch allocator.
+std::string_view format_f64(double x);
+
+/// Appends `text`, replacing &, <, > and " by their entities.
+void write_escaped(String_Builder& sb, std::string_view text);
+
+/// Appends the text form of `v`, HTML-escaped when `escape` is set.
+void write_value(String_Builder& sb, Value v, bool escape);
+
+} // namespace mustache

@@ -1,0 +1,29 @@
+// Source diagnostics: a position in a template rendered as numbered lines with
+// a caret underline under the tag.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "mustache/text.hpp"
+
+namespace mustache {
+
+struct Extent {
+    std::int64_t line_start;
+    std::int64_t span_start;
+    std::int64_t span_end;
+};
+
+/// The start of `pos`'s line and the tag that contains `pos` (or one byte).
+Extent context_extent(std::string_view source, std::int64_t pos);
+
+/// Appends dim, width + 1 spaces, "|", reset and a line feed.
+void write_gutter(String_Builder& sb, std::int64_t width, std::string_view dim,
+                  std::string_view reset);
+
+/// The multi-line diagnostic text, in the context's scratch allocator.
+std::string_view format_error(std::string_view name, std::string_view source, std::int64_t pos,
+                              bool color, std::string_view message, std::string_view hint);
+
+} // namespace mustache

@@ -1,0 +1,138 @@
+// The engine's public interface: parse template text once into a Template,
+// render it against caller data as often as needed.
+#pragma once
+
+#include <cstdint>
+#include <memory_resource>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+
+#include "mustache/context.hpp"
+#include "mustache/value.hpp"
+
+namespace mustache {
+
+enum class Error_Kind : std::int64_t {
+    Syntax = 0, ///< found while parsing
+    Data = 1,   ///< a filter that failed during a render
+};
+
+struct Error_Body {
+    std::string_view msg; ///< constant, or formatted into the context's scratch allocator
+    std::int64_t pos;     ///< byte offset into the template text
+    Error_Kind kind;
+};
+
+/// Empty on success; returned beside results, never thrown.
+using Error = std::optional<Error_Body>;
+
+/// The record form of an error body, as pipe errors print it:
+/// Error_Body{msg = "empty filter", pos = 0, kind = "Syntax"}.
+std::string_view format_error_record(Allocator allocator, const Error_Body& body);
+
+/// Bounded list stored inline with its count.
+template <class T, std::size_t N> struct Inline_List {
+    T items[N]{};
+    std::int64_t count = 0;
+
+    static constexpr std::int64_t capacity = N;
+    void push(const T& item) { items[count++] = item; }
+    const T* begin() const { return items; }
+    const T* end() const { return items + count; }
+    const T& operator[](std::int64_t i) const { return items[i]; }
+    bool empty() const { return count == 0; }
+};
+
+inline constexpr std::int64_t MAX_FILTERS = 8;
+inline constexpr std::int64_t MAX_FILTER_ARGS = 2;
+
+/// One filter of a pipe expression; views of the template source.
+struct Filter {
+    std::string_view op;
+    Inline_List<std::string_view, MAX_FILTER_ARGS> args;
+};
+
+enum class Node_Kind : std::int64_t {
+    Text = 0,
+    Variable = 1,
+    Unescaped = 2,
+    Section = 3,
+    Inverted = 4,
+    Partial = 5,
+    Parent = 6,
+    Block = 7,
+};
+
+/// One parsed element. A template's nodes form one flat pre-order array; a
+/// container (Section, Inverted, Parent, Block) at index i covers the nodes
+/// i + 1 .. i + children.size(), so its next sibling is at i + 1 + children.size().
+struct Node {
+    Node_Kind kind = Node_Kind::Text;
+    std::string_view text;
+    std::string_view key;
+    Inline_List<Filter, MAX_FILTERS> filters;
+    bool dynamic = false;
+    std::string_view indent;
+    std::span<const Node> children;
+    std::string_view raw_body;
+    std::int64_t pos = 0;
+};
+
+/// True for Section, Inverted, Parent and Block.
+inline bool is_container(Node_Kind kind) {
+    return kind == Node_Kind::Section || kind == Node_Kind::Inverted ||
+           kind == Node_Kind::Parent || kind == Node_Kind::Block;
+}
+
+/// The node storage of a Template: filled once at its final capacity, never moved.
+struct Node_Array {
+    Node* data = nullptr;
+    std::int64_t length = 0;
+    std::int64_t capacity = 0;
+    Allocator allocator = nullptr;
+
+    std::span<const Node> view() const { return {data, static_cast<std::size_t>(length)}; }
+};
+
+/// A parsed template. Copies share the node array; `source` and `name` are borrowed.
+struct Template {
+    Node_Array nodes;
+    std::string_view source;
+    std::string_view name; ///< shown in diagnostics, "<input>" when empty
+};
+
+/// Partial and parent templates by name, owned by the caller.
+using Partials = std::pmr::unordered_map<std::string_view, Template>;
+
+struct Parse_Result {
+    Template tmpl;
+    Error err;
+};
+
+struct Render_Result {
+    std::string_view output;
+    Error err;
+};
+
+/// Parses `src` into a Template that borrows `src` and `name`. The node array
+/// and rewritten block texts come from `allocator`, the tokens from
+/// `temp_allocator` (pass the context's scratch allocator). On failure the
+/// Template is empty.
+Parse_Result parse(std::string_view src, std::string_view name, Allocator allocator,
+                   Allocator temp_allocator);
+
+/// Renders `tmpl` against `data`. The output is a fresh copy in `allocator`,
+/// empty when an Error is returned; temporaries stay in the context's scratch
+/// allocator until its owner resets it.
+Render_Result render(const Template& tmpl, Value data, const Partials& partials,
+                     Allocator allocator);
+
+/// Releases the template's node array; texts and the name are the caller's.
+void delete_template(const Template& tmpl);
+
+/// Releases every template in the table, then the table's own storage.
+void delete_partials(Partials& partials);
+
+} // namespace mustache

@@ -1,0 +1,40 @@
+// Pipe expressions: parsing "key | op arg ..." into filters, and running them.
+#pragma once
+
+#include <memory_resource>
+#include <string_view>
+#include <vector>
+
+#include "mustache/mustache.hpp"
+
+namespace mustache {
+
+struct Pipeline_Result {
+    std::string_view key;
+    Error err;
+};
+
+/// Splits `expr` into its key and the filters appended to `filters`.
+Pipeline_Result parse_pipeline(std::string_view expr, Inline_List<Filter, MAX_FILTERS>& filters,
+                               std::int64_t pos);
+
+/// One group made by group_by: the key text and the elements that have it.
+struct Group {
+    std::string_view key;
+    std::pmr::vector<Value> items;
+};
+using Group_List = std::pmr::vector<Group>;
+
+struct Pipeline_Value {
+    Value value;
+    Error err;
+};
+
+/// Runs `filters` left to right on `v`; a failing filter gives a Data error at `pos`.
+Pipeline_Value apply_pipeline(Value v, const Inline_List<Filter, MAX_FILTERS>& filters,
+                              std::int64_t pos);
+
+/// The group_by filter: groups the list `v` by the text form of `field`.
+Pipeline_Value apply_group_by(Value v, const Filter& filter, std::int64_t pos);
+
+} // namespace mustache

@@ -1,0 +1,51 @@
+// The render-side procedures behind render(). Variant programs link their own
+// forms of render, render_template, render_nodes and write_indented.
+#pragma once
+
+#include <memory_resource>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "mustache/mustache.hpp"
+#include "mustache/text.hpp"
+
+namespace mustache {
+
+/// The body a child template supplies for a named block of its parent.
+struct Block_Override {
+    std::span<const Node> nodes; ///< the overriding block's children
+    Template tmpl;               ///< the template that defined it
+};
+
+/// Block overrides in force, by block name.
+using Overrides = std::pmr::unordered_map<std::string_view, Block_Override>;
+
+using Context_Stack = std::pmr::vector<Value>;
+
+/// Deepest nesting of partials, parents, blocks and lambda output in one render.
+inline constexpr int MAX_RENDER_DEPTH = 256;
+
+Error render_nodes(const Template& tmpl, std::span<const Node> nodes, Context_Stack& context_stack,
+                   const Partials& partials, String_Builder& sb, const Overrides& overrides);
+
+/// Renders a whole partial or parent template, re-indented when `indent` is set.
+Error render_template(const Template& tmpl, Context_Stack& context_stack, const Partials& partials,
+                      String_Builder& sb, const Overrides& overrides, std::string_view indent);
+
+/// Appends `text` with `indent` before every line (never after a final '\n').
+void write_indented(String_Builder& sb, std::string_view indent, std::string_view text);
+
+/// The incoming overrides plus the parent node's direct blocks not yet named.
+Overrides* merge_block_overrides(const Template& tmpl, const Node& parent,
+                                 const Overrides& overrides);
+
+/// Distinct block names of a template in first-seen order.
+std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl);
+
+/// Warns about blocks under `parent` that `parent_tmpl` does not define.
+void warn_unmatched_block_overrides(const Template& tmpl, const Node& parent,
+                                    const Template& parent_tmpl);
+
+} // namespace mustache

@@ -1,0 +1,2 @@
+// Builds the Type_Info of C++ types: type_of<T>() and the record macros.
+#pragma once
