@@ -9,10 +9,11 @@
 
 namespace mustache {
 
+/// What a diagnostic underlines, as byte offsets into the source.
 struct Extent {
-    std::int64_t line_start;
-    std::int64_t span_start;
-    std::int64_t span_end;
+    std::int64_t line_start; ///< start of the position's line (-1 for an empty source)
+    std::int64_t span_start; ///< first underlined byte
+    std::int64_t span_end;   ///< one past the last underlined byte
 };
 
 /// The start of `pos`'s line and the tag that contains `pos` (or one byte).

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory_resource>
+#include <string>
+#include <string_view>
+
+#include "mustache/diagnostic.hpp"
+
+namespace {
+
+using mustache::context_extent;
+using mustache::Extent;
+using mustache::format_error;
+
+// Each line followed by "\n", as the diagnostic writes them.
+std::string lines(std::initializer_list<std::string_view> items) {
+    std::string text;
+    for (std::string_view item : items) (text += item) += '\n';
+    return text;
+}
+
+class Diagnostic_Test : public testing::Test {
+  protected:
+    std::pmr::monotonic_buffer_resource scratch_;
+    mustache::Context_Guard guard_{{std::pmr::new_delete_resource(), &scratch_, {}}};
+};
+
+constexpr std::string_view PAGE = "<h1>{{title}}</h1>\n"
+                                  "<ul>\n"
+                                  "{{#posts}}\n"
+                                  "  <li>{{titel}}</li>\n"
+                                  "{{/posts}}\n"
+                                  "</ul>\n";
+
+TEST_F(Diagnostic_Test, UnknownKeyInPageWithoutColour) {
+    EXPECT_EQ(format_error("page.html", PAGE, 41, false, "unknown key 'titel'",
+                           "did you mean 'title'?"),
+              lines({
+                  "unknown key 'titel'",
+                  " --> page.html:4:7",
+                  "  |",
+                  "2 | <ul>",
+                  "3 | {{#posts}}",
+                  "4 |   <li>{{titel}}</li>",
+                  "  |       ^^^^^^^^^ did you mean 'title'?",
+                  "5 | {{/posts}}",
+                  "6 | </ul>",
+                  "  |",
+              }));
+}
+
+TEST_F(Diagnostic_Test, ColourWrapsGutterCaretsAndHint) {
+    struct Case {
+        std::string_view hint;
+        std::string caret_line;
+    };
+    const Case cases[] = {
+        {"did you mean 'title'?",
+         "\x1b[2m  | \x1b[0m      \x1b[31m^^^^^^^^^\x1b[0m \x1b[2mdid you mean 'title'?\x1b[0m"},
+        {"", "\x1b[2m  | \x1b[0m      \x1b[31m^^^^^^^^^\x1b[0m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint);
+        EXPECT_EQ(format_error("page.html", PAGE, 41, true, "unknown key 'titel'", c.hint),
+                  lines({
+                      "unknown key 'titel'",
+                      "\x1b[2m --> \x1b[0mpage.html:4:7",
+                      "\x1b[2m  |\x1b[0m",
+                      "\x1b[2m2 | \x1b[0m<ul>",
+                      "\x1b[2m3 | \x1b[0m{{#posts}}",
+                      "\x1b[2m4 | \x1b[0m  <li>{{titel}}</li>",
+                      c.caret_line,
+                      "\x1b[2m5 | \x1b[0m{{/posts}}",
+                      "\x1b[2m6 | \x1b[0m</ul>",
+                      "\x1b[2m  |\x1b[0m",
+                  }));
+    }
+}
+
+TEST_F(Diagnostic_Test, PositionsAndTagsUnderlined) {
+    struct Case {
+        const char* what;
+        std::string_view source;
+        std::int64_t pos;
+        std::string_view hint;
+        std::string expected;
+    };
+    const std::string ten_lines = "l1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\nl9\nl10\n";
+    const Case cases[] = {
+        {"negative position", "a\nb\nc\nd\n", -5, "", lines({"m", " --> t:1:1", "  |", "1 | a",
+                                                               "  | ^", "2 | b", "3 | c", "  |"})},
+        {"empty source", "", 0, "h", lines({"m", " --> t:1:1", "  |", "1 | ", "  | ^ h", "  |"})},
+        {"end of a source with a final newline", "a\nb\n", 4, "h",
+         lines({"m", " --> t:3:1", "  |", "1 | a", "2 | b", "  |"})},
+        {"past the end without a final newline", "a\nb", 9, "",
+         lines({"m", " --> t:2:2", "  |", "1 | a", "2 | b", "  | ^", "  |"})},
+        {"middle of a tag", "x {{name}} y", 5, "",
+         lines({"m", " --> t:1:6", "  |", "1 | x {{name}} y", "  |   ^^^^^^^^", "  |"})},
+        {"triple mustache", "{{{name}}}", 0, "",
+         lines({"m", " --> t:1:1", "  |", "1 | {{{name}}}", "  | ^^^^^^^^^", "  |"})},
+        {"nested braces", "{{a {{b}} c}}!", 6, "",
+         lines({"m", " --> t:1:7", "  |", "1 | {{a {{b}} c}}!", "  | ^^^^^^^^^^^^^", "  |"})},
+        {"tag over two lines", "a {{foo\n}} b", 2, "",
+         lines({"m", " --> t:1:3", "  |", "1 | a {{foo", "  |   ^^^^^^^^", "2 | }} b", "  |"})},
+        {"tag opened on an earlier line", "{{a\nb}}", 4, "",
+         lines({"m", " --> t:2:1", "  |", "1 | {{a", "2 | b}}", "  | ^", "  |"})},
+        {"unclosed tag", "ab {{x", 3, "",
+         lines({"m", " --> t:1:4", "  |", "1 | ab {{x", "  |    ^^", "  |"})},
+        {"plain text", "hello", 1, "",
+         lines({"m", " --> t:1:2", "  |", "1 | hello", "  |  ^", "  |"})},
+        {"tab before the tag", "\t{{x}}", 1, "",
+         lines({"m", " --> t:1:2", "  |", "1 | \t{{x}}", "  |  ^^^^^", "  |"})},
+        {"multi-byte character before the tag", "\xc3\xa9{{x}}", 2, "",
+         lines({"m", " --> t:1:3", "  |", "1 | \xc3\xa9{{x}}", "  |   ^^^^^", "  |"})},
+        {"carriage return kept in the line", "a\r\nb", 3, "",
+         lines({"m", " --> t:2:1", "  |", "1 | a\r", "2 | b", "  | ^", "  |"})},
+        {"window crossing a digit boundary", ten_lines, 21, "",
+         lines({"m", "  --> t:8:1", "   |", " 6 | l6", " 7 | l7", " 8 | l8", "   | ^", " 9 | l9",
+                "10 | l10", "   |"})},
+        {"window clipped at the first line", ten_lines, 3, "",
+         lines({"m", " --> t:2:1", "  |", "1 | l1", "2 | l2", "  | ^", "3 | l3", "4 | l4", "  |"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(format_error("t", c.source, c.pos, false, "m", c.hint), c.expected);
+    }
+}
+
+TEST_F(Diagnostic_Test, ExtentOfEdgePositions) {
+    struct Case {
+        std::string_view source;
+        std::int64_t pos;
+        Extent expected;
+    };
+    const Case cases[] = {
+        {"ab", -1, {0, 0, 0}},
+        {"", 0, {-1, -1, 0}},
+        {"", 7, {-1, -1, 0}},
+        {"a\nb", 9, {2, 2, 3}},
+        {"a\n{{x}}", 4, {2, 2, 7}},
+        {"{{x}} {{y}}", 5, {0, 5, 6}},
+        {"{{x}} {{y}}", 8, {0, 6, 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.source << "\" at " << c.pos);
+        const Extent e = context_extent(c.source, c.pos);
+        EXPECT_EQ(e.line_start, c.expected.line_start);
+        EXPECT_EQ(e.span_start, c.expected.span_start);
+        EXPECT_EQ(e.span_end, c.expected.span_end);
+    }
+}
+
+} // namespace
