@@ -24,8 +24,9 @@ using Overrides = std::pmr::unordered_map<std::string_view, Block_Override>;
 
 using Context_Stack = std::pmr::vector<Value>;
 
-/// Deepest nesting of partials, parents, blocks and lambda output in one render.
-inline constexpr int MAX_RENDER_DEPTH = 256;
+/// Deepest nesting of node runs (section bodies, blocks, partials, parents and
+/// lambda output) in one render; deeper renders fail with a Data error.
+inline constexpr int MAX_RENDER_DEPTH = 512;
 
 Error render_nodes(const Template& tmpl, std::span<const Node> nodes, Context_Stack& context_stack,
                    const Partials& partials, String_Builder& sb, const Overrides& overrides);
@@ -37,9 +38,10 @@ Error render_template(const Template& tmpl, Context_Stack& context_stack, const 
 /// Appends `text` with `indent` before every line (never after a final '\n').
 void write_indented(String_Builder& sb, std::string_view indent, std::string_view text);
 
-/// The incoming overrides plus the parent node's direct blocks not yet named.
-Overrides* merge_block_overrides(const Template& tmpl, const Node& parent,
-                                 const Overrides& overrides);
+/// The incoming overrides plus the parent node's direct blocks not yet named,
+/// in the context's scratch allocator.
+Overrides merge_block_overrides(const Template& tmpl, const Node& parent,
+                                const Overrides& overrides);
 
 /// Distinct block names of a template in first-seen order.
 std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl);
