@@ -21,7 +21,7 @@ enum class Type_Kind : std::uint8_t {
     Integer, ///< `is_signed`, `size`
     Float,   ///< `size`
     Dynamic, ///< a stored mustache::Value
-    Pointer,   ///< `base` (pointee)
+    Pointer,   ///< object pointers: never followed
     Procedure, ///< any function pointer; six exact identities are lambdas
     Opaque,    ///< enums and everything else: never printed, never looked into
 };
@@ -50,7 +50,7 @@ struct Type_Info {
     Type_Kind kind = Type_Kind::Opaque;
     std::string_view name; ///< named types and records
 
-    Type_Id base = nullptr; ///< named: base type; lists: element; map: value; pointer: pointee
+    Type_Id base = nullptr; ///< named: base type; lists: element; map: value
     Type_Id key = nullptr;  ///< map: key type
 
     const Field_Info* fields = nullptr; ///< record
@@ -84,7 +84,7 @@ struct Value {
 };
 
 /// The identity of `T`; its description is built on first use and read-only after.
-template <class T> Type_Id type_of();
+template <class T> constexpr Type_Id type_of();
 
 /// A Value referring to `datum`, which must outlive every use of the Value.
 template <class T> Value value_of(const T& datum) { return {&datum, type_of<T>()}; }
