@@ -1,0 +1,59 @@
+#include "bench/output.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <unistd.h>
+
+namespace bench {
+
+void Line::put(std::string_view text) {
+    const std::size_t room = CAPACITY - 1 - length_;
+    const std::size_t n = text.size() < room ? text.size() : room;
+    if (n > 0) std::memcpy(buffer_ + length_, text.data(), n);
+    length_ += n;
+}
+
+void Line::put(std::int64_t number) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, number);
+    put(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+void Line::put_fixed(double number, int decimals) {
+    char digits[400];
+    const auto result = std::to_chars(digits, digits + sizeof digits, number,
+                                      std::chars_format::fixed, decimals);
+    if (result.ec != std::errc{}) return;
+    put(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+void Line::write_to(int fd) {
+    buffer_[length_++] = '\n';
+    std::size_t done = 0;
+    while (done < length_) {
+        const ssize_t n = ::write(fd, buffer_ + done, length_ - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    length_ = 0;
+}
+
+void format_timing_line(Line& line, std::int64_t iterations, std::int64_t elapsed_ns) {
+    const double total = static_cast<double>(elapsed_ns / NANOSECONDS_PER_SECOND) +
+                         static_cast<double>(elapsed_ns % NANOSECONDS_PER_SECOND) /
+                             static_cast<double>(NANOSECONDS_PER_SECOND);
+    const double per_render = total * 1000.0 / static_cast<double>(iterations);
+    line.put(std::string_view("iterations="));
+    line.put(iterations);
+    line.put(std::string_view("  total="));
+    line.put_fixed(total, 3);
+    line.put(std::string_view("s  per_render="));
+    line.put_fixed(per_render, 3);
+    line.put(std::string_view("ms"));
+}
+
+void exit_now_failed() { ::_exit(1); }
+
+} // namespace bench

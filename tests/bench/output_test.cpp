@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "bench/output.hpp"
+
+namespace {
+
+// Everything written to a pipe's write end, read back after it is closed.
+class Pipe_Capture {
+  public:
+    Pipe_Capture() { EXPECT_EQ(::pipe(fds_), 0); }
+    ~Pipe_Capture() {
+        if (fds_[1] >= 0) ::close(fds_[1]);
+        ::close(fds_[0]);
+    }
+    int fd() const { return fds_[1]; }
+    std::string take() {
+        ::close(fds_[1]);
+        fds_[1] = -1;
+        std::string text;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(fds_[0], buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        return text;
+    }
+
+  private:
+    int fds_[2] = {-1, -1};
+};
+
+TEST(Print_Line, JoinsPiecesWithSingleSpacesAndEndsWithANewline) {
+    Pipe_Capture capture;
+    bench::print_line(capture.fd(), "failed to read", "/srv/bench/templates/base.html", ":",
+                      "Not_Exist");
+    bench::print_line(capture.fd(), "wrote", std::int64_t{1234}, "bytes to", "out.html");
+    bench::print_line(capture.fd(), "render error:", "");
+    EXPECT_EQ(capture.take(), "failed to read /srv/bench/templates/base.html : Not_Exist\n"
+                              "wrote 1234 bytes to out.html\n"
+                              "render error: \n");
+}
+
+TEST(Print_Line, CutsALongLineToTheBufferAndKeepsTheNewline) {
+    Pipe_Capture capture;
+    const std::string path(2000, 'p');
+    bench::print_line(capture.fd(), "failed to write", path, ":", "EISDIR");
+    const std::string line = capture.take();
+    ASSERT_EQ(line.size(), bench::Line::CAPACITY);
+    EXPECT_EQ(line.substr(0, 16), "failed to write ");
+    EXPECT_EQ(line.substr(16, bench::Line::CAPACITY - 17), std::string(bench::Line::CAPACITY - 17, 'p'));
+    EXPECT_EQ(line.back(), '\n');
+}
+
+TEST(Format_Timing_Line, PrintsTotalSecondsAndMillisecondsPerRender) {
+    struct Case {
+        std::int64_t iterations;
+        std::int64_t elapsed_ns;
+        std::string_view line;
+    };
+    const Case cases[] = {
+        {250, 1'234'567'890, "iterations=250  total=1.235s  per_render=4.938ms"},
+        {1, 1'600'000, "iterations=1  total=0.002s  per_render=1.600ms"},
+        {1, 7'000'000'000, "iterations=1  total=7.000s  per_render=7000.000ms"},
+        {3, 0, "iterations=3  total=0.000s  per_render=0.000ms"},
+        {1000, 123'456'789'012, "iterations=1000  total=123.457s  per_render=123.457ms"},
+        // A clock that stepped back: the remainder keeps the sign.
+        {2, -1'500'000'000, "iterations=2  total=-1.500s  per_render=-750.000ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        bench::Line line;
+        bench::format_timing_line(line, c.iterations, c.elapsed_ns);
+        EXPECT_EQ(line.view(), c.line);
+    }
+}
+
+} // namespace
