@@ -1,1 +1,273 @@
-#include "mustache/mustache.hpp"
+#include "mustache/data.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace mustache {
+
+namespace {
+
+const Type_Info* follow_named(const Type_Info* info) {
+    while (info->kind == Type_Kind::Named)
+        info = info->base;
+    return info;
+}
+
+// The members a union may hold without a tag: it then always holds that one.
+bool is_untagged_member(Type_Id member) {
+    const Type_Info* info = follow_named(member);
+    return info->kind == Type_Kind::Pointer || info->kind == Type_Kind::Procedure ||
+           (info->kind == Type_Kind::String && info->nul_terminated);
+}
+
+// The member `datum` holds; null when the union is nil or its tag names no member.
+Type_Id active_member(const Type_Info& info, const void* datum) {
+    if (info.tag == nullptr)
+        return info.member_count == 1 && is_untagged_member(info.members[0]) ? info.members[0]
+                                                                             : nullptr;
+    std::int64_t index = info.tag(datum);
+    if (info.has_nil) --index;
+    if (index < 0 || index >= static_cast<std::int64_t>(info.member_count)) return nullptr;
+    return info.members[index];
+}
+
+Lookup find_in_map(const Base_Value& b, std::string_view key) {
+    const Type_Info& map = *b.info;
+    if (map.map_size(b.value.data) == 0) return {};
+    const void* entry = map.map_find(b.value.data, key);
+    if (entry == nullptr) return {};
+    if (map.base == type_of<Value>()) return {*static_cast<const Value*>(entry), true};
+    return {Value{entry, map.base}, true};
+}
+
+// Fields in declaration order; a promoted field is searched at once, before the later fields.
+Lookup find_field(const Type_Info& record, const void* datum, std::string_view key) {
+    for (std::size_t i = 0; i < record.field_count; ++i) {
+        const Field_Info& field = record.fields[i];
+        if (field.name == key) return {Value{field.address(datum), field.type}, true};
+        if (!field.promoted) continue;
+        const Type_Info* inner = follow_named(field.type);
+        if (inner->kind != Type_Kind::Record) continue;
+        const Lookup found = find_field(*inner, field.address(datum), key);
+        if (found.found) return found;
+    }
+    return {};
+}
+
+bool has_field(const Type_Info& record, std::string_view name) {
+    for (std::size_t i = 0; i < record.field_count; ++i) {
+        const Field_Info& field = record.fields[i];
+        if (field.name == name) return true;
+        if (!field.promoted) continue;
+        const Type_Info* inner = follow_named(field.type);
+        if (inner->kind == Type_Kind::Record && has_field(*inner, name)) return true;
+    }
+    return false;
+}
+
+struct Key_Parts {
+    std::array<std::string_view, MAX_KEY_PARTS> parts;
+    std::size_t count = 0;
+};
+
+// Splits at every '.', empty parts included, keeping at most MAX_KEY_PARTS.
+Key_Parts split_key(std::string_view name) {
+    Key_Parts key;
+    std::size_t start = 0;
+    while (key.count < MAX_KEY_PARTS) {
+        const std::size_t dot = name.find('.', start);
+        key.parts[key.count++] = name.substr(start, dot - start);
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return key;
+}
+
+bool all_zero(const void* datum, std::size_t size) {
+    if (size == 0) return true;
+    const auto* bytes = static_cast<const unsigned char*>(datum);
+    // Each byte equals the next and the first is zero: all are zero.
+    return bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0;
+}
+
+std::string_view decimal_text(std::int64_t n) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    (void)ec;
+    return copy_text(context().temp_allocator, {digits, static_cast<std::size_t>(end - digits)});
+}
+
+std::string_view bool_text(bool b) {
+    return b ? "true" : "false";
+}
+
+template <class Lambda> Lambda stored_procedure(Value v) {
+    return *static_cast<const Lambda*>(v.data);
+}
+
+// Significant digits of the shortest text of `x` that reads back; no "%g"
+// precision below it can read back, so the search may start there.
+int shortest_digits(double x) {
+    char text[32];
+    const auto [end, ec] =
+        std::to_chars(text, text + sizeof text, x, std::chars_format::scientific);
+    (void)ec;
+    int digits = 0;
+    for (const char* c = text; c != end && *c != 'e'; ++c)
+        digits += (*c >= '0' && *c <= '9') ? 1 : 0;
+    return digits;
+}
+
+constexpr std::array<bool, 256> HTML_SPECIAL = [] {
+    std::array<bool, 256> table{};
+    table['&'] = table['<'] = table['>'] = table['"'] = true;
+    return table;
+}();
+
+std::string_view entity(char c) {
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    default:
+        return "&quot;";
+    }
+}
+
+} // namespace
+
+Base_Value base_value(Value v) {
+    for (;;) {
+        if (v.is_nil()) return {Value{}, nullptr};
+        const Type_Info* info = follow_named(v.id);
+        if (info->kind != Type_Kind::Union) return {v, info};
+        const Type_Id member = active_member(*info, v.data);
+        if (member == nullptr) return {Value{}, nullptr};
+        v = Value{v.data, member};
+    }
+}
+
+Lookup lookup_in(Value v, std::string_view key) {
+    const Base_Value b = base_value(v);
+    if (b.info == nullptr) return {};
+    if (b.info->kind == Type_Kind::Map) return find_in_map(b, key);
+    if (b.info->kind == Type_Kind::Record) return find_field(*b.info, b.value.data, key);
+    return {};
+}
+
+bool struct_has_field(Value v, std::string_view name) {
+    const Base_Value b = base_value(v);
+    return b.info != nullptr && b.info->kind == Type_Kind::Record && has_field(*b.info, name);
+}
+
+Value resolve_name(std::string_view name, std::span<const Value> context_stack) {
+    if (name == ".") return context_stack.empty() ? Value{} : context_stack.back();
+    const Key_Parts key = split_key(name);
+    Lookup found{};
+    for (auto entry = context_stack.rbegin(); entry != context_stack.rend() && !found.found;
+         ++entry)
+        found = lookup_in(*entry, key.parts[0]);
+    for (std::size_t i = 1; i < key.count && found.found; ++i)
+        found = lookup_in(found.value, key.parts[i]);
+    return found.found ? found.value : Value{};
+}
+
+bool is_truthy(Value v) {
+    const Base_Value b = base_value(v);
+    if (b.info == nullptr) return false;
+    const void* datum = b.value.data;
+    if (all_zero(datum, b.value.id->size)) return false;
+    switch (b.info->kind) {
+    case Type_Kind::Growable_Array:
+    case Type_Kind::Slice:
+        return b.info->list(datum).length > 0;
+    case Type_Kind::Map:
+        return b.info->map_size(datum) > 0;
+    default:
+        return true;
+    }
+}
+
+List_View list_elements(const Base_Value& b) {
+    if (b.info == nullptr || b.info->list == nullptr) return {nullptr, 0};
+    return b.info->list(b.value.data);
+}
+
+Lambda_Text call_interp_lambda(Value v) {
+    if (v.is_nil()) return {{}, false};
+    if (v.id == type_of<Interp_Lambda_Int>()) {
+        const auto procedure = stored_procedure<Interp_Lambda_Int>(v);
+        return {procedure == nullptr ? std::string_view() : decimal_text(procedure()), true};
+    }
+    if (v.id == type_of<Interp_Lambda_String>()) {
+        const auto procedure = stored_procedure<Interp_Lambda_String>(v);
+        return {procedure == nullptr ? std::string_view() : procedure(), true};
+    }
+    if (v.id == type_of<Interp_Lambda_Bool>()) {
+        const auto procedure = stored_procedure<Interp_Lambda_Bool>(v);
+        return {procedure == nullptr ? std::string_view() : bool_text(procedure()), true};
+    }
+    return {{}, false};
+}
+
+std::string_view any_to_string(Value v) {
+    const Base_Value b = base_value(v);
+    if (b.info == nullptr) return {};
+    const Type_Info* own = b.value.id;
+    const void* datum = b.value.data;
+    if (own->kind == Type_Kind::String && !own->nul_terminated) return own->text(datum);
+    if (own == type_of<bool>()) return bool_text(*static_cast<const unsigned char*>(datum) != 0);
+    if (own == type_of<std::int64_t>())
+        return decimal_text(*static_cast<const std::int64_t*>(datum));
+    if (own == type_of<long long>())
+        return decimal_text(static_cast<std::int64_t>(*static_cast<const long long*>(datum)));
+    if (own == type_of<double>()) return format_f64(*static_cast<const double*>(datum));
+    return {};
+}
+
+std::string_view format_f64(double x) {
+    std::string_view text = "NaN";
+    char buffer[32];
+    if (std::isinf(x)) {
+        text = x < 0 ? "-Inf" : "Inf";
+    } else if (!std::isnan(x)) {
+        for (int precision = shortest_digits(x); precision <= 17; ++precision) {
+            const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x,
+                                                 std::chars_format::general, precision);
+            (void)ec;
+            double back = 0;
+            std::from_chars(buffer, end, back);
+            text = {buffer, static_cast<std::size_t>(end - buffer)};
+            if (back == x) break;
+        }
+    }
+    return copy_text(context().temp_allocator, text);
+}
+
+void write_escaped(String_Builder& sb, std::string_view text) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!HTML_SPECIAL[static_cast<unsigned char>(text[i])]) continue;
+        sb.append(text.substr(run, i - run));
+        sb.append(entity(text[i]));
+        run = i + 1;
+    }
+    sb.append(text.substr(run));
+}
+
+void write_value(String_Builder& sb, Value v, bool escape) {
+    const std::string_view text = any_to_string(v);
+    if (text.empty()) return;
+    if (escape) {
+        write_escaped(sb, text);
+    } else {
+        sb.append(text);
+    }
+}
+
+} // namespace mustache

@@ -293,13 +293,13 @@ template <class T> constexpr Type_Id type_of() {
         MUSTACHE_DETAIL_FOR_EACH(MUSTACHE_DETAIL_ENTRY, Type,                                      \
                                  __VA_ARGS__)::mustache::Field_Info{}};
 
-/// Describes `Type` as a named type over `Base`, a type of the same layout:
-/// an enum class over an integer, or a struct wrapping one member. It keeps
-/// its own identity, so it is not printed or called as its base would be.
-/// Write it at global scope before any use.
-#define MUSTACHE_NAMED(Type, Base)                                                                 \
+/// Describes `Type` as a named type over the base type given after it, a type
+/// of the same layout: an enum class over an integer, or a struct wrapping one
+/// member. It keeps its own identity, so it is not printed or called as its
+/// base would be. Write it at global scope before any use.
+#define MUSTACHE_NAMED(Type, ...)                                                                  \
     template <> struct mustache::Named_Description<Type> {                                         \
         static constexpr bool described = true;                                                    \
         static constexpr std::string_view name = #Type;                                            \
-        using base = Base;                                                                         \
+        using base = __VA_ARGS__;                                                                  \
     };
