@@ -1,38 +1,12 @@
 // The node interpreter: walks a template's flat node array and writes output.
 #include <cstring>
 
-#include "mustache/data.hpp"
-#include "mustache/pipes.hpp"
-#include "mustache/renderer.hpp"
+#include "mustache/render_support.hpp"
 #include "mustache/suggest.hpp"
 
 namespace mustache {
 
 namespace {
-
-// Partials and the top level never see the overrides in force.
-const Overrides& no_overrides() {
-    static const Overrides none;
-    return none;
-}
-
-// Counts nested node runs so that a template including itself fails cleanly.
-thread_local int render_depth = 0;
-
-struct Depth_Guard {
-    Depth_Guard() { ++render_depth; }
-    ~Depth_Guard() { --render_depth; }
-    Depth_Guard(const Depth_Guard&) = delete;
-    Depth_Guard& operator=(const Depth_Guard&) = delete;
-    bool exceeded() const { return render_depth > MAX_RENDER_DEPTH; }
-};
-
-static_assert(MAX_RENDER_DEPTH == 512, "keep the depth message in step");
-
-[[gnu::cold]] Error depth_error(std::span<const Node> nodes) {
-    return Error_Body{"render nesting deeper than 512 levels (does a partial include itself?)",
-                      nodes.empty() ? 0 : nodes.front().pos, Error_Kind::Data};
-}
 
 // The renderer's shared arguments, fixed for one run of nodes.
 struct Run {
@@ -43,28 +17,18 @@ struct Run {
     const Overrides& overrides;
 };
 
-// Resolves the node's key, warns when it names nothing, then runs its filters.
-Pipeline_Value resolve_and_filter(const Run& run, const Node& node) {
-    Value v = resolve_name(node.key, run.stack);
-    if (v.is_nil()) warn_unknown_key(run.tmpl, run.stack, node);
-    if (node.filters.empty()) return {v, {}};
-    return apply_pipeline(v, node.filters, node.pos);
-}
-
-// Parses lambda output as a template and renders it against the current stack.
-// Text that does not parse writes nothing and raises no error.
+// Renders lambda output against the current stack; text that does not parse
+// writes nothing and raises no error.
 Error render_lambda_output(const Run& run, const Node& node, std::string_view text,
                            String_Builder& target) {
-    const Allocator temp = context().temp_allocator;
-    const std::string_view name = format_text(temp, "<lambda output from '", node.key, "'>");
-    const Parse_Result parsed = parse(text, name, temp, temp);
+    const Parse_Result parsed = parse_lambda_output(node, text);
     if (parsed.err) return {};
     return render_nodes(parsed.tmpl, parsed.tmpl.nodes.view(), run.stack, run.partials, target,
                         run.overrides);
 }
 
 Error render_variable(const Run& run, const Node& node) {
-    const auto [v, err] = resolve_and_filter(run, node);
+    const auto [v, err] = resolve_and_filter(run.tmpl, run.stack, node);
     if (err) return err;
     const bool escape = node.kind == Node_Kind::Variable;
     const Lambda_Text lambda = call_interp_lambda(v);
@@ -79,69 +43,31 @@ Error render_variable(const Run& run, const Node& node) {
     return {};
 }
 
-// Calls a section lambda with the raw body; returns false when `v` is none.
-bool call_section_lambda(Value v, std::string_view body, std::string_view& text) {
-    if (v.id == type_of<Section_Lambda_String>()) {
-        const auto proc = *static_cast<const Section_Lambda_String*>(v.data);
-        if (proc == nullptr) return false;
-        text = proc(body);
-    } else if (v.id == type_of<Section_Lambda_Int>()) {
-        const auto proc = *static_cast<const Section_Lambda_Int*>(v.data);
-        if (proc == nullptr) return false;
-        text = format_text(context().temp_allocator, proc(body));
-    } else if (v.id == type_of<Section_Lambda_Bool>()) {
-        const auto proc = *static_cast<const Section_Lambda_Bool*>(v.data);
-        if (proc == nullptr) return false;
-        text = proc(body) ? "true" : "false";
-    } else {
-        return false;
-    }
-    return true;
-}
-
 // Renders the node's body once with `item` on top of the stack.
 Error render_with_item(const Run& run, const Node& node, Value item) {
     run.stack.push_back(item);
-    Error err = render_nodes(run.tmpl, node.children, run.stack, run.partials, run.sb,
-                             run.overrides);
+    Error err =
+        render_nodes(run.tmpl, node.children, run.stack, run.partials, run.sb, run.overrides);
     run.stack.pop_back();
     return err;
 }
 
-Error render_list(const Run& run, const Node& node, const Base_Value& list) {
-    const List_View elements = list_elements(list);
-    const Type_Id element_type = list.info->base;
-    const bool dynamic = element_type == type_of<Value>();
-    const auto* first = static_cast<const unsigned char*>(elements.first);
-    for (std::int64_t k = 0; k < elements.length; ++k) {
-        const void* address = first + static_cast<std::size_t>(k) * element_type->size;
-        const Value item = dynamic ? *static_cast<const Value*>(address)
-                                   : Value{address, element_type};
-        if (Error err = render_with_item(run, node, item)) return err;
-    }
+Error render_section(const Run& run, const Node& node) {
+    const auto [v, err] = resolve_and_filter(run.tmpl, run.stack, node);
+    if (err) return err;
+    if (std::string_view text; call_section_lambda(v, node.raw_body, text))
+        return render_lambda_output(run, node, text, run.sb);
+    if (!is_truthy(v)) return {};
+    const Base_Value base = base_value(v);
+    if (!is_list(base.info)) return render_with_item(run, node, v);
+    const List_View elements = list_elements(base);
+    for (std::int64_t k = 0; k < elements.length; ++k)
+        if (Error e = render_with_item(run, node, list_item(elements, base.info->base, k))) return e;
     return {};
 }
 
-bool is_list(const Type_Info* info) {
-    return info != nullptr &&
-           (info->kind == Type_Kind::Fixed_Array || info->kind == Type_Kind::Growable_Array ||
-            info->kind == Type_Kind::Slice);
-}
-
-Error render_section(const Run& run, const Node& node) {
-    const auto [v, err] = resolve_and_filter(run, node);
-    if (err) return err;
-    std::string_view lambda_text;
-    if (call_section_lambda(v, node.raw_body, lambda_text))
-        return render_lambda_output(run, node, lambda_text, run.sb);
-    if (!is_truthy(v)) return {};
-    const Base_Value base = base_value(v);
-    if (is_list(base.info)) return render_list(run, node, base);
-    return render_with_item(run, node, v);
-}
-
 Error render_inverted(const Run& run, const Node& node) {
-    const auto [v, err] = resolve_and_filter(run, node);
+    const auto [v, err] = resolve_and_filter(run.tmpl, run.stack, node);
     if (err) return err;
     if (is_truthy(v)) return {};
     return render_nodes(run.tmpl, node.children, run.stack, run.partials, run.sb, run.overrides);
@@ -220,7 +146,7 @@ Render_Result render(const Template& tmpl, Value data, const Partials& partials,
 Error render_nodes(const Template& tmpl, std::span<const Node> nodes, Context_Stack& context_stack,
                    const Partials& partials, String_Builder& sb, const Overrides& overrides) {
     const Depth_Guard depth;
-    if (depth.exceeded()) return depth_error(nodes);
+    if (Error err = depth.check(nodes)) return err;
     const Run run{tmpl, context_stack, partials, sb, overrides};
     for (std::size_t i = 0; i < nodes.size(); i += 1 + nodes[i].children.size())
         if (Error err = render_node(run, nodes[i])) return err;
@@ -231,7 +157,7 @@ Error render_template(const Template& tmpl, Context_Stack& context_stack, const 
                       String_Builder& sb, const Overrides& overrides, std::string_view indent) {
     if (indent.empty() || tmpl.source.empty())
         return render_nodes(tmpl, tmpl.nodes.view(), context_stack, partials, sb, overrides);
-    // Indent the source, not the output, and parse it again.
+    // indent_lines: indent the source, not the output, and parse it again.
     const Allocator temp = context().temp_allocator;
     String_Builder indented(temp);
     write_indented(indented, indent, tmpl.source);
@@ -254,7 +180,8 @@ void write_indented(String_Builder& sb, std::string_view indent, std::string_vie
             sb.append(text.substr(start));
             return;
         }
-        const auto end = static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1;
+        const auto end =
+            static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1;
         sb.append(text.substr(start, end - start));
         start = end;
     }

@@ -1,0 +1,46 @@
+// Pieces of the node interpreter that every renderer form shares.
+#pragma once
+
+#include "mustache/data.hpp"
+#include "mustache/pipes.hpp"
+#include "mustache/renderer.hpp"
+
+namespace mustache {
+
+/// The empty table that partials and the top level see.
+const Overrides& no_overrides();
+
+/// Counts nested node runs in this thread so that a template including
+/// itself fails cleanly instead of exhausting the stack.
+class Depth_Guard {
+  public:
+    Depth_Guard();
+    ~Depth_Guard();
+    Depth_Guard(const Depth_Guard&) = delete;
+    Depth_Guard& operator=(const Depth_Guard&) = delete;
+    /// The error to return when this run lies deeper than MAX_RENDER_DEPTH, or none.
+    Error check(std::span<const Node> nodes) const;
+};
+
+/// Resolves the node's key, warns when it names nothing, then runs its filters.
+Pipeline_Value resolve_and_filter(const Template& tmpl, std::span<const Value> context_stack,
+                                  const Node& node);
+
+/// Calls `v` with `body` when it is a section lambda, giving its result as text.
+bool call_section_lambda(Value v, std::string_view body, std::string_view& text);
+
+/// Parses lambda output under the name "<lambda output from 'key'>", in scratch memory.
+Parse_Result parse_lambda_output(const Node& node, std::string_view text);
+
+/// True for fixed arrays, growable arrays and slices.
+bool is_list(const Type_Info* info);
+
+/// Element `k` of a list as a section pushes it: stored Values stand for themselves.
+inline Value list_item(const List_View& elements, Type_Id element_type, std::int64_t k) {
+    const void* address = static_cast<const unsigned char*>(elements.first) +
+                          static_cast<std::size_t>(k) * element_type->size;
+    if (element_type == type_of<Value>()) return *static_cast<const Value*>(address);
+    return {address, element_type};
+}
+
+} // namespace mustache
