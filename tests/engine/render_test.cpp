@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "mustache/mustache.hpp"
+#include "mustache/renderer.hpp"
+
+namespace {
+
+using mustache::Value;
+using mustache::value_of;
+using Map = std::unordered_map<std::string_view, Value>;
+using List = std::vector<Value>;
+
+struct Item {
+    std::string_view name;
+    std::int64_t count;
+};
+
+struct Warning_Log {
+    std::vector<std::string> texts;
+    std::vector<std::string> functions;
+};
+
+void capture(void* data, std::int64_t, std::string_view text, std::uint64_t,
+             const std::source_location& location) {
+    auto* log = static_cast<Warning_Log*>(data);
+    log->texts.emplace_back(text);
+    log->functions.emplace_back(location.function_name());
+}
+
+// Parses templates and renders them in a scratch arena with a capturing logger.
+class Render : public ::testing::Test {
+  protected:
+    Render()
+        : guard_(mustache::Context{std::pmr::new_delete_resource(), &scratch_,
+                                   mustache::Logger{capture, &log, 0, 0}}) {}
+
+    mustache::Template parse(std::string_view src, std::string_view name = "") {
+        auto [tmpl, err] = mustache::parse(src, name, &scratch_, &scratch_);
+        EXPECT_FALSE(err) << err->msg;
+        return tmpl;
+    }
+
+    void add_partial(std::string_view name, std::string_view src) {
+        partials.emplace(name, parse(src, name));
+    }
+
+    mustache::Render_Result render(std::string_view src, Value data) {
+        return mustache::render(parse(src, "page"), data, partials, &scratch_);
+    }
+
+    std::string render_ok(std::string_view src, Value data) {
+        auto [out, err] = render(src, data);
+        EXPECT_FALSE(err) << err->msg;
+        return std::string(out);
+    }
+
+    std::pmr::monotonic_buffer_resource scratch_;
+    Warning_Log log;
+    mustache::Context_Guard guard_;
+    mustache::Partials partials{&scratch_};
+};
+
+} // namespace
+
+MUSTACHE_RECORD(Item, name, count)
+
+TEST_F(Render, TagsAndEscaping) {
+    const std::string_view name = "A&B <\"x\"> 'y'";
+    const std::int64_t n = 42;
+    const bool yes = true;
+    const Map data{{"name", value_of(name)}, {"n", value_of(n)}, {"yes", value_of(yes)}};
+    struct Case {
+        std::string_view src, expected;
+    } cases[] = {
+        {"", ""},
+        {"plain text", "plain text"},
+        {"{{name}}", "A&amp;B &lt;&quot;x&quot;&gt; 'y'"},
+        {"{{&name}}", "A&B <\"x\"> 'y'"},
+        {"{{{name}}}", "A&B <\"x\"> 'y'"},
+        {"[{{n}}|{{yes}}]", "[42|true]"},
+        {"a{{! comment }}b", "ab"},
+        {"{{#yes}}shown{{/yes}}{{^yes}}hidden{{/yes}}", "shown"},
+        {"{{#missing}}x{{/missing}}{{^missing}}y{{/missing}}", "y"},
+        {"{{#n}}{{.}}{{/n}}", "42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.src);
+        EXPECT_EQ(render_ok(c.src, value_of(data)), c.expected);
+    }
+}
+
+TEST_F(Render, SectionsPushEachElement) {
+    const std::vector<Item> items{{"a", 1}, {"b", 0}, {"c", 3}};
+    const std::vector<Item> none;
+    const std::string_view word = "word";
+    const std::string_view s1 = "x", s2 = "y";
+    const List values{value_of(s1), value_of(s2)};
+    const Map inner{{"k", value_of(word)}};
+    const Map data{{"items", value_of(items)}, {"none", value_of(none)},
+                   {"values", value_of(values)}, {"inner", value_of(inner)},
+                   {"word", value_of(word)}};
+    struct Case {
+        std::string_view src, expected;
+    } cases[] = {
+        {"{{#items}}{{name}}={{count}};{{/items}}", "a=1;b=0;c=3;"},
+        {"{{#items}}{{#count}}{{name}}{{/count}}{{/items}}", "ac"},
+        {"{{#none}}x{{/none}}{{^none}}empty{{/none}}", "empty"},
+        {"{{#values}}<{{.}}>{{/values}}", "<x><y>"},
+        {"{{#inner}}{{k}}{{/inner}}", "word"},
+        {"{{#word}}{{.}}!{{/word}}", "word!"},
+        {"{{#items}}{{word}}{{/items}}", "wordwordword"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.src);
+        EXPECT_EQ(render_ok(c.src, value_of(data)), c.expected);
+    }
+    EXPECT_TRUE(log.texts.empty());
+}
+
+TEST_F(Render, PartialsAndIndentation) {
+    add_partial("lines", "x\ny\n");
+    add_partial("empty", "");
+    add_partial("nested", "a\n  {{>lines}}\nb\n");
+    add_partial("post", "[post {{title}}]");
+    add_partial("7", "[seven]");
+    const std::string_view title = "T", post = "post";
+    const std::int64_t seven = 7;
+    const Map data{{"title", value_of(title)}, {"which", value_of(post)},
+                   {"number", value_of(seven)}};
+    struct Case {
+        std::string_view src, expected;
+    } cases[] = {
+        {"  {{>lines}}\n", "  x\n  y\n"},
+        {"<{{>lines}}>", "<x\ny\n>"},
+        {"  {{>empty}}\n", ""},
+        {"  {{>nested}}\n", "  a\n    x\n    y\n  b\n"},
+        {"{{>*which}}", "[post T]"},
+        {"{{>*number}}", "[seven]"},
+        {"{{#title}}{{>post}}{{/title}}", "[post T]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.src);
+        EXPECT_EQ(render_ok(c.src, value_of(data)), c.expected);
+    }
+    EXPECT_TRUE(log.texts.empty());
+}
+
+TEST_F(Render, ParentsAndBlockOverrides) {
+    add_partial("base", "<{{$title}}default{{/title}}|{{$body}}body{{/body}}>");
+    add_partial("middle", "{{<base}}{{$title}}middle{{/title}}{{/base}}");
+    add_partial("with_partial", "{{$title}}own{{/title}}");
+    add_partial("layout", "[{{$slot}}slot{{/slot}}]");
+    const Map data;
+    struct Case {
+        std::string_view src, expected;
+    } cases[] = {
+        {"{{<base}}{{/base}}", "<default|body>"},
+        {"{{<base}}{{$title}}T{{/title}}{{/base}}", "<T|body>"},
+        // An override from further out wins over the inner parent's own.
+        {"{{<middle}}{{$title}}outer{{/title}}{{/middle}}", "<outer|body>"},
+        {"{{<middle}}{{/middle}}", "<middle|body>"},
+        // Of two direct blocks with one name, the first is used.
+        {"{{<base}}{{$title}}1{{/title}}{{$title}}2{{/title}}{{/base}}", "<1|body>"},
+        // Partials never see the overrides in force.
+        {"{{<layout}}{{$slot}}{{>with_partial}}{{/slot}}{{$title}}no{{/title}}{{/layout}}",
+         "[own]"},
+        {"{{$title}}top{{/title}}", "top"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.src);
+        EXPECT_EQ(render_ok(c.src, value_of(data)), c.expected);
+    }
+}
+
+TEST_F(Render, IndentedBlocks) {
+    const std::string_view x = "X";
+    const Map data{{"x", value_of(x)}};
+    struct Case {
+        std::string_view src, expected;
+    } cases[] = {
+        {"x{{$b}}\n    a\n{{/b}}", "x    \n    a\n"},
+        {"  {{$b}}\n    a\n  {{/b}}\n", "  a\n"},
+        {"{{$b}}  a{{x}} b\n{{/b}}", "  aXb\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.src);
+        EXPECT_EQ(render_ok(c.src, value_of(data)), c.expected);
+    }
+}
+
+namespace {
+std::string_view bold_name() { return "<b>{{name}}</b>"; }
+std::string_view unclosed() { return "{{#a}}"; }
+std::int64_t forty_two() { return 42; }
+std::string_view echo_body(std::string_view body) { return body; }
+std::string_view open_section(std::string_view) { return "{{#a}}"; }
+bool is_long(std::string_view body) { return body.size() > 3; }
+} // namespace
+
+TEST_F(Render, Lambdas) {
+    const std::string_view al = "Al", amp = "A&B";
+    const mustache::Interp_Lambda_String bold = bold_name, broken = unclosed;
+    const mustache::Interp_Lambda_Int number = forty_two;
+    const mustache::Section_Lambda_String echo = echo_body;
+    const mustache::Section_Lambda_Bool longer = is_long;
+    const mustache::Section_Lambda_String open = open_section;
+    const Map data{{"name", value_of(al)},       {"bold", value_of(bold)},
+                   {"broken", value_of(broken)}, {"number", value_of(number)},
+                   {"echo", value_of(echo)},     {"longer", value_of(longer)}, {"open", value_of(open)}};
+    const Map ampersand{{"name", value_of(amp)}, {"bold", value_of(bold)}};
+    struct Case {
+        std::string_view src;
+        const Map& data;
+        std::string_view expected;
+    } cases[] = {
+        {"{{bold}}", data, "&lt;b&gt;Al&lt;/b&gt;"},
+        {"{{&bold}}", data, "<b>Al</b>"},
+        {"{{bold}}", ampersand, "&lt;b&gt;A&amp;amp;B&lt;/b&gt;"},
+        {"[{{broken}}]", data, "[]"},
+        {"{{number}}", data, "42"},
+        {"{{#echo}}<{{name}}>{{/echo}}", data, "<Al>"},
+        {"{{#longer}}abcd{{/longer}}|{{#longer}}ab{{/longer}}", data, "true|false"},
+        {"[{{#open}}x{{/open}}]", data, "[]"},
+        // An interpolation lambda in a section is a truthy value, not called.
+        {"{{#broken}}x{{/broken}}", data, "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.src);
+        EXPECT_EQ(render_ok(c.src, value_of(c.data)), c.expected);
+    }
+}
+
+TEST_F(Render, FirstErrorEndsTheRender) {
+    const std::string_view date = "2025-07-21T12:00:00Z";
+    const std::vector<Item> items{{"a", 1}, {"b", 2}};
+    const Map data{{"date", value_of(date)}, {"items", value_of(items)}};
+    struct Case {
+        std::string_view src, message;
+        std::int64_t pos;
+    } cases[] = {
+        {"before {{missing | format}} after", "format may only be used on dates", 7},
+        {"{{#items}}{{name | upper}}{{/items}}", "unknown pipe op 'upper'", 10},
+        {"{{^date | group_by year}}{{/date}}", "group_by expects a list", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.src);
+        auto [out, err] = render(c.src, value_of(data));
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->msg, c.message);
+        EXPECT_EQ(err->pos, c.pos);
+        EXPECT_EQ(err->kind, mustache::Error_Kind::Data);
+        EXPECT_EQ(out, "");
+    }
+    EXPECT_EQ(render_ok("{{date | format}}", value_of(data)), "21 Jul 2025");
+}
+
+TEST_F(Render, FailingSectionLeavesTheStackAsItWas) {
+    const std::vector<Item> items{{"a", 1}};
+    const Map data{{"items", value_of(items)}};
+    const mustache::Template tmpl = parse("{{#items}}{{#count}}{{name | bad}}{{/count}}{{/items}}");
+    mustache::Context_Stack stack(&scratch_);
+    stack.push_back(value_of(data));
+    mustache::String_Builder sb(&scratch_);
+    const mustache::Overrides none;
+    const mustache::Error err =
+        mustache::render_nodes(tmpl, tmpl.nodes.view(), stack, partials, sb, none);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(stack.size(), 1u);
+}
+
+TEST_F(Render, SelfIncludingTemplatesFailCleanly) {
+    add_partial("self", "x{{>self}}");
+    add_partial("loop", "{{<loop}}{{/loop}}");
+    const Map data;
+    for (std::string_view src : {"{{>self}}", "  {{>self}}\n", "{{<loop}}{{/loop}}"}) {
+        SCOPED_TRACE(src);
+        auto [out, err] = render(src, value_of(data));
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->msg, "render nesting deeper than 512 levels (does a partial include itself?)");
+        EXPECT_EQ(out, "");
+    }
+}
+
+TEST_F(Render, DeepNestingWithinTheLimitsRenders) {
+    std::string src;
+    for (int i = 0; i < 200; ++i) src += "{{#a}}";
+    src += "x";
+    for (int i = 0; i < 200; ++i) src += "{{/a}}";
+    const bool yes = true;
+    const Map data{{"a", value_of(yes)}};
+    EXPECT_EQ(render_ok(src, value_of(data)), "x");
+}
+
+TEST_F(Render, Warnings) {
+    add_partial("base", "{{$title}}t{{/title}}");
+    const std::vector<Item> items{{"a", 1}};
+    const std::string_view empty;
+    const Map data{{"items", value_of(items)}, {"empty", value_of(empty)}};
+    struct Case {
+        std::string_view src, expected_output;
+        std::vector<std::string_view> first_lines; // of each warning, in order
+    } cases[] = {
+        {"{{missing}}", "", {"unknown key 'missing'"}},
+        {"{{^missing}}x{{/missing}}", "x", {"unknown key 'missing'"}},
+        {"{{#items}}{{nme}}{{/items}}", "", {"unknown key 'nme'"}},
+        {"{{empty}}{{.}}{{.x}}", "", {}},
+        {"{{>nope}}", "", {"partial 'nope' not found"}},
+        {"{{>*missing}}", "", {"partial '' not found"}},
+        {"{{<nope}}{{$x}}{{/x}}{{/nope}}", "", {"partial 'nope' not found"}},
+        {"{{<base}}{{$titel}}x{{/titel}}{{/base}}", "t",
+         {"block override 'titel' has no match in parent template 'base'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.src);
+        log.texts.clear();
+        EXPECT_EQ(render_ok(c.src, value_of(data)), c.expected_output);
+        ASSERT_EQ(log.texts.size(), c.first_lines.size());
+        for (std::size_t i = 0; i < c.first_lines.size(); ++i)
+            EXPECT_EQ(log.texts[i].substr(0, log.texts[i].find('\n')), c.first_lines[i]);
+    }
+}
+
+TEST_F(Render, UnmatchedOverrideDiagnostic) {
+    add_partial("base", "{{$title}}t{{/title}}");
+    const Map data;
+    render_ok("{{<base}}\n{{$titel}}x{{/titel}}\n{{/base}}", value_of(data));
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_EQ(log.texts[0], "block override 'titel' has no match in parent template 'base'\n"
+                            " --> page:2:1\n"
+                            "  |\n"
+                            "1 | {{<base}}\n"
+                            "2 | {{$titel}}x{{/titel}}\n"
+                            "  | ^^^^^^^^^^ did you mean 'title'?\n"
+                            "3 | {{/base}}\n"
+                            "  |\n");
+    EXPECT_NE(log.functions[0].find("warn_unmatched_block_overrides"), std::string::npos);
+}
+
+TEST(Write_Indented, IndentsEveryLineButAfterAFinalNewline) {
+    struct Case {
+        std::string_view indent, text, expected;
+    } cases[] = {
+        {"", "a\nb", "a\nb"}, {"  ", "", ""},           {"I", "a", "Ia"},
+        {"I", "a\n", "Ia\n"}, {"I", "a\n\nb", "Ia\nI\nIb"}, {"I", "\nx", "I\nIx"},
+        {"I", "\n", "I\n"},
+    };
+    std::pmr::monotonic_buffer_resource arena;
+    for (const Case& c : cases) {
+        mustache::String_Builder sb(&arena);
+        mustache::write_indented(sb, c.indent, c.text);
+        EXPECT_EQ(sb.view(), c.expected) << c.text;
+    }
+}
