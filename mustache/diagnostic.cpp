@@ -10,16 +10,20 @@ constexpr std::string_view RED = "\x1b[31m";
 constexpr std::string_view DIM = "\x1b[2m";
 constexpr std::string_view RESET = "\x1b[0m";
 
-std::int64_t length_of(std::string_view text) { return static_cast<std::int64_t>(text.size()); }
+std::int64_t length_of(std::string_view text) {
+    return static_cast<std::int64_t>(text.size());
+}
 
 std::int64_t digit_count(std::int64_t n) {
     std::int64_t digits = 1;
-    for (; n >= 10; n /= 10) ++digits;
+    for (; n >= 10; n /= 10)
+        ++digits;
     return digits;
 }
 
 void append_spaces(String_Builder& sb, std::int64_t count) {
-    for (std::int64_t i = 0; i < count; ++i) sb.append(' ');
+    for (std::int64_t i = 0; i < count; ++i)
+        sb.append(' ');
 }
 
 // 1-based line and byte column of `pos`, clamped into [0, length].
@@ -53,7 +57,8 @@ std::string_view line_text(std::string_view source, std::int64_t number) {
         start = newline + 1;
     }
     const std::size_t end = source.find('\n', start);
-    return source.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    return source.substr(start,
+                         end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
 struct Colors {
@@ -70,7 +75,8 @@ void write_caret_line(String_Builder& sb, std::int64_t width, const Extent& exte
     append_spaces(sb, extent.span_start - extent.line_start);
     sb.append(colors.red);
     const std::int64_t carets = std::max<std::int64_t>(extent.span_end - extent.span_start, 1);
-    for (std::int64_t i = 0; i < carets; ++i) sb.append('^');
+    for (std::int64_t i = 0; i < carets; ++i)
+        sb.append('^');
     sb.append(colors.reset);
     if (!hint.empty()) append_all(sb, " ", colors.dim, hint, colors.reset);
     sb.append('\n');

@@ -25,6 +25,14 @@ struct Group {
 };
 using Group_List = std::pmr::vector<Group>;
 
+} // namespace mustache
+
+// Sections iterate a group list, resolve `key` and `items` in each group and
+// iterate `items`, whose dynamic elements stand for the grouped elements.
+MUSTACHE_RECORD(mustache::Group, key, items)
+
+namespace mustache {
+
 struct Pipeline_Value {
     Value value;
     Error err;

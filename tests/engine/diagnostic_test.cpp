@@ -16,7 +16,8 @@ using mustache::format_error;
 // Each line followed by "\n", as the diagnostic writes them.
 std::string lines(std::initializer_list<std::string_view> items) {
     std::string text;
-    for (std::string_view item : items) (text += item) += '\n';
+    for (std::string_view item : items)
+        (text += item) += '\n';
     return text;
 }
 
@@ -34,20 +35,20 @@ constexpr std::string_view PAGE = "<h1>{{title}}</h1>\n"
                                   "</ul>\n";
 
 TEST_F(Diagnostic_Test, UnknownKeyInPageWithoutColour) {
-    EXPECT_EQ(format_error("page.html", PAGE, 41, false, "unknown key 'titel'",
-                           "did you mean 'title'?"),
-              lines({
-                  "unknown key 'titel'",
-                  " --> page.html:4:7",
-                  "  |",
-                  "2 | <ul>",
-                  "3 | {{#posts}}",
-                  "4 |   <li>{{titel}}</li>",
-                  "  |       ^^^^^^^^^ did you mean 'title'?",
-                  "5 | {{/posts}}",
-                  "6 | </ul>",
-                  "  |",
-              }));
+    EXPECT_EQ(
+        format_error("page.html", PAGE, 41, false, "unknown key 'titel'", "did you mean 'title'?"),
+        lines({
+            "unknown key 'titel'",
+            " --> page.html:4:7",
+            "  |",
+            "2 | <ul>",
+            "3 | {{#posts}}",
+            "4 |   <li>{{titel}}</li>",
+            "  |       ^^^^^^^^^ did you mean 'title'?",
+            "5 | {{/posts}}",
+            "6 | </ul>",
+            "  |",
+        }));
 }
 
 TEST_F(Diagnostic_Test, ColourWrapsGutterCaretsAndHint) {
@@ -88,8 +89,8 @@ TEST_F(Diagnostic_Test, PositionsAndTagsUnderlined) {
     };
     const std::string ten_lines = "l1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\nl9\nl10\n";
     const Case cases[] = {
-        {"negative position", "a\nb\nc\nd\n", -5, "", lines({"m", " --> t:1:1", "  |", "1 | a",
-                                                               "  | ^", "2 | b", "3 | c", "  |"})},
+        {"negative position", "a\nb\nc\nd\n", -5, "",
+         lines({"m", " --> t:1:1", "  |", "1 | a", "  | ^", "2 | b", "3 | c", "  |"})},
         {"empty source", "", 0, "h", lines({"m", " --> t:1:1", "  |", "1 | ", "  | ^ h", "  |"})},
         {"end of a source with a final newline", "a\nb\n", 4, "h",
          lines({"m", " --> t:3:1", "  |", "1 | a", "2 | b", "  |"})},
@@ -134,12 +135,8 @@ TEST_F(Diagnostic_Test, ExtentOfEdgePositions) {
         Extent expected;
     };
     const Case cases[] = {
-        {"ab", -1, {0, 0, 0}},
-        {"", 0, {-1, -1, 0}},
-        {"", 7, {-1, -1, 0}},
-        {"a\nb", 9, {2, 2, 3}},
-        {"a\n{{x}}", 4, {2, 2, 7}},
-        {"{{x}} {{y}}", 5, {0, 5, 6}},
+        {"ab", -1, {0, 0, 0}},          {"", 0, {-1, -1, 0}},       {"", 7, {-1, -1, 0}},
+        {"a\nb", 9, {2, 2, 3}},         {"a\n{{x}}", 4, {2, 2, 7}}, {"{{x}} {{y}}", 5, {0, 5, 6}},
         {"{{x}} {{y}}", 8, {0, 6, 11}},
     };
     for (const Case& c : cases) {

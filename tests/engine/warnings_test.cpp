@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory_resource>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "mustache/suggest.hpp"
+
+namespace wt {
+
+struct Author {
+    std::string_view name;
+};
+struct Post {
+    std::string_view title;
+    std::string_view body;
+    Author author;
+};
+struct Page {
+    std::string_view title;
+    std::string_view bods;
+    std::vector<Post> posts;
+    std::unordered_map<std::string_view, mustache::Value> meta;
+    mustache::Value nothing;
+};
+
+// Sixteen levels of records: a key can walk `next` sixteen times down to Level<0>.
+template <int N> struct Level { Level<N - 1> next; };
+template <> struct Level<0> { int leaf; };
+
+} // namespace wt
+
+MUSTACHE_RECORD(wt::Author, name)
+MUSTACHE_RECORD(wt::Post, title, body, author)
+MUSTACHE_RECORD(wt::Page, title, bods, posts, meta, nothing)
+MUSTACHE_RECORD(wt::Level<0>, leaf)
+MUSTACHE_RECORD(wt::Level<1>, next)
+MUSTACHE_RECORD(wt::Level<2>, next)
+MUSTACHE_RECORD(wt::Level<3>, next)
+MUSTACHE_RECORD(wt::Level<4>, next)
+MUSTACHE_RECORD(wt::Level<5>, next)
+MUSTACHE_RECORD(wt::Level<6>, next)
+MUSTACHE_RECORD(wt::Level<7>, next)
+MUSTACHE_RECORD(wt::Level<8>, next)
+MUSTACHE_RECORD(wt::Level<9>, next)
+MUSTACHE_RECORD(wt::Level<10>, next)
+MUSTACHE_RECORD(wt::Level<11>, next)
+MUSTACHE_RECORD(wt::Level<12>, next)
+MUSTACHE_RECORD(wt::Level<13>, next)
+MUSTACHE_RECORD(wt::Level<14>, next)
+MUSTACHE_RECORD(wt::Level<15>, next)
+MUSTACHE_RECORD(wt::Level<16>, next)
+
+namespace {
+
+using mustache::Node;
+using mustache::Template;
+using mustache::Value;
+using mustache::value_of;
+
+struct Report {
+    std::int64_t level;
+    std::string text;
+    std::uint64_t options;
+    std::string function;
+};
+
+void capture(void* data, std::int64_t level, std::string_view text, std::uint64_t options,
+             const std::source_location& location) {
+    static_cast<std::vector<Report>*>(data)->push_back(
+        {level, std::string(text), options, location.function_name()});
+}
+
+// Points standard error at another descriptor for one scope.
+class Stderr_Redirect {
+  public:
+    explicit Stderr_Redirect(int fd) : saved_(dup(STDERR_FILENO)) { dup2(fd, STDERR_FILENO); }
+    ~Stderr_Redirect() {
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    Stderr_Redirect(const Stderr_Redirect&) = delete;
+    Stderr_Redirect& operator=(const Stderr_Redirect&) = delete;
+
+  private:
+    int saved_;
+};
+
+class Warnings_Test : public testing::Test {
+  protected:
+    Node node(std::string_view key, std::int64_t pos) {
+        Node n;
+        n.kind = mustache::Node_Kind::Variable;
+        n.key = key;
+        n.pos = pos;
+        return n;
+    }
+
+    std::pmr::monotonic_buffer_resource scratch_;
+    std::vector<Report> reports_;
+    mustache::Context_Guard guard_{
+        {std::pmr::new_delete_resource(), &scratch_, {&capture, &reports_, 0, 0x5}}};
+    // Colour stays off whatever the test runner's standard error is.
+    int null_fd_ = open("/dev/null", O_WRONLY);
+    Stderr_Redirect quiet_{null_fd_};
+
+    wt::Page page_{"Blog", "b", {{"T", "B", {"ann"}}}, {{"x", Value{}}}, {}};
+    std::vector<Value> stack_{value_of(page_), value_of(page_.posts[0])};
+
+  public:
+    ~Warnings_Test() override { close(null_fd_); }
+};
+
+constexpr std::string_view PAGE = "<h1>{{title}}</h1>\n"
+                                  "<ul>\n"
+                                  "{{#posts}}\n"
+                                  "  <li>{{titel}}</li>\n"
+                                  "{{/posts}}\n"
+                                  "</ul>\n";
+
+TEST_F(Warnings_Test, UnknownKeyInsideASectionSuggestsTheItemField) {
+    const Template tmpl{{}, PAGE, "page.html"};
+    mustache::warn_unknown_key(tmpl, stack_, node("titel", 41));
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0].level, 20);
+    EXPECT_EQ(reports_[0].options, 0x5u);
+    EXPECT_NE(reports_[0].function.find("warn_unknown_key"), std::string::npos)
+        << reports_[0].function;
+    EXPECT_EQ(reports_[0].text, "unknown key 'titel'\n"
+                                " --> page.html:4:7\n"
+                                "  |\n"
+                                "2 | <ul>\n"
+                                "3 | {{#posts}}\n"
+                                "4 |   <li>{{titel}}</li>\n"
+                                "  |       ^^^^^^^^^ did you mean 'title'?\n"
+                                "5 | {{/posts}}\n"
+                                "6 | </ul>\n"
+                                "  |\n");
+}
+
+TEST_F(Warnings_Test, UnknownKeysReportTheWholeKey) {
+    struct Case {
+        const char* what;
+        std::string source; // the tag alone, at position 0
+        std::string_view key;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"innermost frame's field wins a tie", "{{bodx}}", "bodx",
+         "unknown key 'bodx'\n --> t.html:1:1\n  |\n1 | {{bodx}}\n"
+         "  | ^^^^^^^^ did you mean 'body'?\n  |\n"},
+        {"nested part measured against its record", "{{author.nme}}", "author.nme",
+         "unknown key 'author.nme'\n --> t.html:1:1\n  |\n1 | {{author.nme}}\n"
+         "  | ^^^^^^^^^^^^^^ did you mean 'name'?\n  |\n"},
+        {"inside a string: no hint", "{{title.x}}", "title.x",
+         "unknown key 'title.x'\n --> t.html:1:1\n  |\n1 | {{title.x}}\n"
+         "  | ^^^^^^^^^^^\n  |\n"},
+        {"inside a list: no hint", "{{posts.x}}", "posts.x",
+         "unknown key 'posts.x'\n --> t.html:1:1\n  |\n1 | {{posts.x}}\n"
+         "  | ^^^^^^^^^^^\n  |\n"},
+        {"nothing close", "{{zzzzzz}}", "zzzzzz",
+         "unknown key 'zzzzzz'\n --> t.html:1:1\n  |\n1 | {{zzzzzz}}\n"
+         "  | ^^^^^^^^^^\n  |\n"},
+        {"filters are not part of the key", "{{titel | format}}", "titel",
+         "unknown key 'titel'\n --> t.html:1:1\n  |\n1 | {{titel | format}}\n"
+         "  | ^^^^^^^^^^^^^^^^^^ did you mean 'title'?\n  |\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports_.clear();
+        const Template tmpl{{}, c.source, "t.html"};
+        mustache::warn_unknown_key(tmpl, stack_, node(c.key, 0));
+        ASSERT_EQ(reports_.size(), 1u);
+        EXPECT_EQ(reports_[0].text, c.expected);
+    }
+}
+
+TEST_F(Warnings_Test, KeysThatNeedNoWarning) {
+    const char* keys[] = {".",     ".titel",      "..x",      "title",
+                          "posts", "author.name", "meta.x.y", "meta.unknown"};
+    const Template tmpl{{}, "{{x}}", "t.html"};
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        mustache::warn_unknown_key(tmpl, stack_, node(key, 0));
+        EXPECT_TRUE(reports_.empty());
+    }
+}
+
+TEST_F(Warnings_Test, OnlySixteenPartsOfAKeyAreValidated) {
+    const wt::Level<16> root{};
+    const Value stack[] = {value_of(root)};
+    const std::string sixteen = "next.next.next.next.next.next.next.next.next.next.next.next.next."
+                                "next.next.next";
+    const Template tmpl{{}, "{{x}}", ""};
+
+    mustache::warn_unknown_key(tmpl, stack, node(sixteen + ".bogus", 0));
+    EXPECT_TRUE(reports_.empty());
+
+    const std::string broken = sixteen.substr(0, sixteen.size() - 4) + "bogus.x.y";
+    mustache::warn_unknown_key(tmpl, stack, node(broken, 0));
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0].text,
+              "unknown key '" + broken + "'\n --> <input>:1:1\n  |\n1 | {{x}}\n  | ^^^^^\n  |\n");
+}
+
+TEST_F(Warnings_Test, MissingPartialSuggestsATableName) {
+    mustache::Partials partials(std::pmr::new_delete_resource());
+    const Template tmpl{{}, "a\n{{>posts}}\n", ""};
+    mustache::warn_missing_partial(tmpl, partials, node("posts", 2), "posts");
+    partials.emplace("post", Template{});
+    mustache::warn_missing_partial(tmpl, partials, node("posts", 2), "posts");
+    mustache::warn_missing_partial(tmpl, partials, node("*which", 2), "");
+
+    ASSERT_EQ(reports_.size(), 3u);
+    EXPECT_EQ(reports_[0].text, "partial 'posts' not found\n"
+                                " --> <input>:2:1\n"
+                                "  |\n"
+                                "1 | a\n"
+                                "2 | {{>posts}}\n"
+                                "  | ^^^^^^^^^^\n"
+                                "  |\n");
+    EXPECT_EQ(reports_[1].text, "partial 'posts' not found\n"
+                                " --> <input>:2:1\n"
+                                "  |\n"
+                                "1 | a\n"
+                                "2 | {{>posts}}\n"
+                                "  | ^^^^^^^^^^ did you mean 'post'?\n"
+                                "  |\n");
+    EXPECT_EQ(reports_[2].text, "partial '' not found\n"
+                                " --> <input>:2:1\n"
+                                "  |\n"
+                                "1 | a\n"
+                                "2 | {{>posts}}\n"
+                                "  | ^^^^^^^^^^\n"
+                                "  |\n");
+    for (const Report& report : reports_) {
+        EXPECT_EQ(report.level, 20);
+        EXPECT_NE(report.function.find("warn_missing_partial"), std::string::npos)
+            << report.function;
+    }
+}
+
+TEST_F(Warnings_Test, LoggerLevelDecidesDelivery) {
+    struct Case {
+        const char* what;
+        mustache::Logger_Proc procedure;
+        std::int64_t lowest_level;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {"level 20 taken", &capture, 20, true},
+        {"lower levels taken", &capture, 10, true},
+        {"level above 20 drops", &capture, 21, false},
+        {"no procedure", nullptr, 0, false},
+        {"built-in procedure counts as none", &mustache::nil_logger_proc, 0, false},
+    };
+    const Template tmpl{{}, "{{x}}", "t"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports_.clear();
+        mustache::Context ctx = mustache::context();
+        ctx.logger = {c.procedure, &reports_, c.lowest_level, 0};
+        const mustache::Context_Guard guard(ctx);
+        mustache::report_warning("m", "", tmpl, 0, std::source_location::current());
+        EXPECT_EQ(reports_.size(), c.delivered ? 1u : 0u);
+    }
+}
+
+// Counts allocations on the way to another resource.
+class Counting_Resource : public std::pmr::memory_resource {
+  public:
+    explicit Counting_Resource(std::pmr::memory_resource* upstream) : upstream_(upstream) {}
+    int allocations = 0;
+
+  private:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        ++allocations;
+        return upstream_->allocate(bytes, alignment);
+    }
+    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
+        upstream_->deallocate(p, bytes, alignment);
+    }
+    bool do_is_equal(const memory_resource& other) const noexcept override {
+        return this == &other;
+    }
+    std::pmr::memory_resource* upstream_;
+};
+
+TEST_F(Warnings_Test, WarningIsBuiltEvenWithoutALogger) {
+    Counting_Resource scratch(&scratch_);
+    const mustache::Context_Guard guard({std::pmr::new_delete_resource(), &scratch, {}});
+    const Template tmpl{{}, "{{x}}", "t"};
+    mustache::report_warning("m", "y", tmpl, 0, std::source_location::current());
+    EXPECT_GT(scratch.allocations, 0);
+}
+
+TEST_F(Warnings_Test, ColourFollowsStandardErrorAtEachReport) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        GTEST_SKIP() << "no pseudo-terminal available";
+    const int terminal = open(ptsname(master), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+
+    const Template tmpl{{}, "{{x}}", "t"};
+    {
+        const Stderr_Redirect to_terminal(terminal);
+        mustache::report_warning("m", "y", tmpl, 0, std::source_location::current());
+    }
+    mustache::report_warning("m", "y", tmpl, 0, std::source_location::current());
+    close(terminal);
+    close(master);
+
+    ASSERT_EQ(reports_.size(), 2u);
+    EXPECT_EQ(reports_[0].text,
+              "m\n"
+              "\x1b[2m --> \x1b[0mt:1:1\n"
+              "\x1b[2m  |\x1b[0m\n"
+              "\x1b[2m1 | \x1b[0m{{x}}\n"
+              "\x1b[2m  | \x1b[0m\x1b[31m^^^^^\x1b[0m \x1b[2mdid you mean 'y'?\x1b[0m\n"
+              "\x1b[2m  |\x1b[0m\n");
+    EXPECT_EQ(reports_[1].text,
+              "m\n --> t:1:1\n  |\n1 | {{x}}\n  | ^^^^^ did you mean 'y'?\n  |\n");
+}
+
+} // namespace
