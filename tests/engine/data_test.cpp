@@ -364,6 +364,53 @@ const Type_Info UNTAGGED_STRING =
     untagged_union(&UNTAGGED_STRING, sizeof(std::string_view), STRING_MEMBER);
 const Type_Info UNTAGGED_PAIR = untagged_union(&UNTAGGED_PAIR, sizeof(void*), TWO_POINTERS);
 
+// A tagged union by hand: the member at offset 0, its tag after it.
+struct Tagged_Datum {
+    std::int64_t member;
+    unsigned char tag;
+};
+
+std::int64_t read_tag(const void* datum) {
+    return static_cast<const Tagged_Datum*>(datum)->tag;
+}
+
+const Type_Id TWO_INTEGERS[] = {type_of<std::int64_t>(), type_of<long long>()};
+
+constexpr Type_Info tagged_union(const Type_Info* self, bool has_nil) {
+    Type_Info info = untagged_union(self, sizeof(Tagged_Datum), TWO_INTEGERS);
+    info.has_nil = has_nil;
+    info.tag = read_tag;
+    return info;
+}
+extern const Type_Info TAGGED;
+extern const Type_Info TAGGED_WITH_NIL;
+const Type_Info TAGGED = tagged_union(&TAGGED, false);
+const Type_Info TAGGED_WITH_NIL = tagged_union(&TAGGED_WITH_NIL, true);
+
+TEST(Union, TagSelectsTheMemberAndATagOutsideTheMembersIsNil) {
+    struct Case {
+        const Type_Info* info;
+        unsigned char tag;
+        Type_Id member; ///< null: nil
+    } cases[] = {
+        {&TAGGED, 0, type_of<std::int64_t>()},
+        {&TAGGED, 1, type_of<long long>()},
+        {&TAGGED, 2, nullptr},
+        {&TAGGED, 255, nullptr},
+        {&TAGGED_WITH_NIL, 0, nullptr},
+        {&TAGGED_WITH_NIL, 1, type_of<std::int64_t>()},
+        {&TAGGED_WITH_NIL, 2, type_of<long long>()},
+        {&TAGGED_WITH_NIL, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "nil state " << c.info->has_nil << ", tag " << +c.tag);
+        const Tagged_Datum datum{7, c.tag};
+        const mustache::Base_Value b = base_value(Value{&datum, c.info});
+        EXPECT_EQ(b.value.id, c.member);
+        EXPECT_EQ(b.value.data, c.member == nullptr ? nullptr : &datum);
+    }
+}
+
 TEST(Union, UntaggedUnionOfOnePointerAlwaysHoldsIt) {
     const Point point{1, 2};
     const Point* some = &point;
