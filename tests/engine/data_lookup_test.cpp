@@ -64,7 +64,7 @@ MUSTACHE_RECORD(Nested, MUSTACHE_PROMOTED(headline), tail)
 
 namespace {
 
-class Lookup_Data : public ::testing::Test {
+class Data_Lookup : public ::testing::Test {
   protected:
     std::string_view text = "stored text";
     Article article{{"Inner title", "Ann"},     "Outer title", "Body", 3, &article.meta,
@@ -75,13 +75,13 @@ class Lookup_Data : public ::testing::Test {
     std::unordered_map<std::string, Meta> metas{{"first", {"T", "A"}}};
     Map empty_map;
 
-    Lookup_Data() {
+    Data_Lookup() {
         user.id = 9;
         user.name = "Una";
     }
 };
 
-TEST_F(Lookup_Data, FindsFieldsAndEntriesWithTheirDeclaredType) {
+TEST_F(Data_Lookup, FindsFieldsAndEntriesWithTheirDeclaredType) {
     struct Case {
         const char* name;
         Value in;
@@ -137,7 +137,7 @@ TEST_F(Lookup_Data, FindsFieldsAndEntriesWithTheirDeclaredType) {
     }
 }
 
-TEST_F(Lookup_Data, LooksThroughUnionsAndTheDynamicValuesOfMaps) {
+TEST_F(Data_Lookup, LooksThroughUnionsAndTheDynamicValuesOfMaps) {
     const std::variant<std::monostate, Article> held = article;
     const Article& inside = std::get<Article>(held);
     EXPECT_EQ(lookup_in(value_of(held), "body").value.data, &inside.body);
@@ -149,7 +149,7 @@ TEST_F(Lookup_Data, LooksThroughUnionsAndTheDynamicValuesOfMaps) {
     EXPECT_FALSE(lookup_in(value_of(stored), "title").found);
 }
 
-TEST_F(Lookup_Data, StructHasFieldAgreesWithRecordLookup) {
+TEST_F(Data_Lookup, StructHasFieldAgreesWithRecordLookup) {
     struct Case {
         const char* name;
         Value in;
@@ -177,7 +177,7 @@ TEST_F(Lookup_Data, StructHasFieldAgreesWithRecordLookup) {
 }
 
 // A stack of two entries, bottom first: the root map and a section item on top.
-class Resolve : public ::testing::Test {
+class Data_Resolve : public ::testing::Test {
   protected:
     std::string_view low_b = "low b";
     std::string_view low_x = "low x";
@@ -201,7 +201,7 @@ class Resolve : public ::testing::Test {
     Value resolve(std::string_view name) { return resolve_name(name, stack); }
 };
 
-TEST_F(Resolve, FirstPartFromTheTopDownLaterPartsInsideIt) {
+TEST_F(Data_Resolve, FirstPartFromTheTopDownLaterPartsInsideIt) {
     struct Case {
         const char* name;
         std::string_view key;
@@ -225,7 +225,7 @@ TEST_F(Resolve, FirstPartFromTheTopDownLaterPartsInsideIt) {
     }
 }
 
-TEST_F(Resolve, DotIsTheTopEntryUnchanged) {
+TEST_F(Data_Resolve, DotIsTheTopEntryUnchanged) {
     EXPECT_TRUE(resolve_name(".", {}).is_nil());
 
     const Value nil_top{nullptr, type_of<std::string_view>()};
@@ -240,7 +240,7 @@ TEST_F(Resolve, DotIsTheTopEntryUnchanged) {
     EXPECT_EQ(resolve(".").id, value_of(item).id);
 }
 
-TEST_F(Resolve, KeyStartingWithADotIsNotRelativeToTheTop) {
+TEST_F(Data_Resolve, KeyStartingWithADotIsNotRelativeToTheTop) {
     const Article article{{"Inner", "Ann"}, "Outer", "Body", 0, nullptr, {}, {}};
     Map below_empty{{"title", value_of(low_x)}};
     Map root{{"", value_of(below_empty)}};
@@ -250,7 +250,7 @@ TEST_F(Resolve, KeyStartingWithADotIsNotRelativeToTheTop) {
     EXPECT_EQ(resolve_name("title", two).data, &article.meta.title);
 }
 
-TEST_F(Resolve, RecordsFindNothingForEmptyParts) {
+TEST_F(Data_Resolve, RecordsFindNothingForEmptyParts) {
     const Article article{{"Inner", "Ann"}, "Outer", "Body", 0, nullptr, {}, {}};
     Map root{{"a", value_of(article)}};
     const std::vector<Value> one{value_of(root)};
@@ -259,7 +259,7 @@ TEST_F(Resolve, RecordsFindNothingForEmptyParts) {
     EXPECT_TRUE(resolve_name("a.meta.", one).is_nil());
 }
 
-TEST_F(Resolve, OnlySixteenPartsTakePart) {
+TEST_F(Data_Resolve, OnlySixteenPartsTakePart) {
     // Every "k" leads back to the same map, so any depth of k's resolves.
     Map loop;
     loop.emplace("k", value_of(loop));
@@ -287,7 +287,7 @@ TEST_F(Resolve, OnlySixteenPartsTakePart) {
     }
 }
 
-TEST_F(Resolve, ResolvesWithoutAllocating) {
+TEST_F(Data_Resolve, ResolvesWithoutAllocating) {
     struct Counting : std::pmr::memory_resource {
         int allocations = 0;
         void* do_allocate(std::size_t bytes, std::size_t align) override {

@@ -64,7 +64,7 @@ namespace {
 // Identities are constants: usable where a constant expression is required.
 constexpr Type_Id POINT_ID = type_of<Point>();
 
-TEST(TypeOf, DescribesEveryKindFromItsCppType) {
+TEST(Data_Type_Of, DescribesEveryKindFromItsCppType) {
     struct Case {
         const char* name;
         Type_Id id;
@@ -123,7 +123,7 @@ TEST(TypeOf, DescribesEveryKindFromItsCppType) {
     }
 }
 
-TEST(TypeOf, IdentitiesAreExactAndIgnoreConstVolatile) {
+TEST(Data_Type_Of, IdentitiesAreExactAndIgnoreConstVolatile) {
     EXPECT_EQ(type_of<const Point>(), type_of<Point>());
     EXPECT_EQ(type_of<volatile std::int64_t>(), type_of<std::int64_t>());
     EXPECT_EQ(POINT_ID, type_of<Point>());
@@ -140,7 +140,7 @@ TEST(TypeOf, IdentitiesAreExactAndIgnoreConstVolatile) {
             EXPECT_NE(lambdas[i], lambdas[j]) << i << " and " << j;
 }
 
-TEST(TypeOf, KindFieldsDescribeTheDatum) {
+TEST(Data_Type_Of, KindFieldsDescribeTheDatum) {
     EXPECT_TRUE(type_of<const char*>()->nul_terminated);
     EXPECT_FALSE(type_of<std::string_view>()->nul_terminated);
     EXPECT_TRUE(type_of<std::int16_t>()->is_signed);
@@ -160,7 +160,7 @@ TEST(TypeOf, KindFieldsDescribeTheDatum) {
     EXPECT_EQ(type_of<std::span<const Point>>()->base, type_of<Point>());
 }
 
-TEST(TypeOf, RecordListsItsFieldsInOrderWithAddresses) {
+TEST(Data_Type_Of, RecordListsItsFieldsInOrderWithAddresses) {
     const Type_Info& tree = *type_of<Tree>();
     EXPECT_EQ(tree.name, "Tree");
     ASSERT_EQ(tree.field_count, 3u);
@@ -187,7 +187,7 @@ TEST(TypeOf, RecordListsItsFieldsInOrderWithAddresses) {
     EXPECT_EQ(type_of<Empty_Record>()->field_count, 0u);
 }
 
-TEST(TypeOf, ListsGiveFirstElementAndLength) {
+TEST(Data_Type_Of, ListsGiveFirstElementAndLength) {
     const int c_array[3] = {1, 2, 3};
     const std::array<Point, 2> std_array{};
     const std::vector<Point> vector{{1, 2}, {3, 4}, {5, 6}, {7, 8}};
@@ -219,7 +219,7 @@ TEST(TypeOf, ListsGiveFirstElementAndLength) {
     EXPECT_EQ(mustache::list_elements(base_value(Value{})).length, 0);
 }
 
-TEST(TypeOf, MapsFindEntriesByStringKey) {
+TEST(Data_Type_Of, MapsFindEntriesByStringKey) {
     const std::unordered_map<std::string_view, int> by_view{{"a", 1}, {"", 2}};
     const std::unordered_map<std::string, int> by_string{{"a", 1}};
     std::pmr::monotonic_buffer_resource arena;
@@ -247,7 +247,7 @@ TEST(TypeOf, MapsFindEntriesByStringKey) {
 }
 
 // The engine reads a variant's active member at the variant's own address.
-TEST(Union, ActiveMemberLiesAtTheVariantsAddress) {
+TEST(Data_Union, ActiveMemberLiesAtTheVariantsAddress) {
     struct alignas(32) Wide {
         char bytes[40];
     };
@@ -265,7 +265,7 @@ TEST(Union, ActiveMemberLiesAtTheVariantsAddress) {
     EXPECT_TRUE(at_start(&std::get<4>(v)));
 }
 
-TEST(Union, BaseValueReplacesAUnionByItsActiveMember) {
+TEST(Data_Union, BaseValueReplacesAUnionByItsActiveMember) {
     const Choice text = std::string_view("t");
     const Choice number = std::int64_t{7};
     const Maybe nothing;
@@ -300,7 +300,7 @@ TEST(Union, BaseValueReplacesAUnionByItsActiveMember) {
     }
 }
 
-TEST(Union, NamedTypesAndOtherKindsAreLeftAsTheyAre) {
+TEST(Data_Union, NamedTypesAndOtherKindsAreLeftAsTheyAre) {
     const Level level = Level::High;
     const Point point{1, 2};
     const Value stored = value_of(point);
@@ -332,7 +332,7 @@ struct Throws_On_Copy {
     Throws_On_Copy(const Throws_On_Copy&) { throw std::runtime_error("copy"); }
 };
 
-TEST(Union, ValuelessVariantIsNil) {
+TEST(Data_Union, ValuelessVariantIsNil) {
     std::variant<std::int64_t, Throws_On_Copy> v = std::int64_t{5};
     const Throws_On_Copy source;
     EXPECT_THROW(v.emplace<Throws_On_Copy>(source), std::runtime_error);
@@ -387,7 +387,7 @@ extern const Type_Info TAGGED_WITH_NIL;
 const Type_Info TAGGED = tagged_union(&TAGGED, false);
 const Type_Info TAGGED_WITH_NIL = tagged_union(&TAGGED_WITH_NIL, true);
 
-TEST(Union, TagSelectsTheMemberAndATagOutsideTheMembersIsNil) {
+TEST(Data_Union, TagSelectsTheMemberAndATagOutsideTheMembersIsNil) {
     struct Case {
         const Type_Info* info;
         unsigned char tag;
@@ -411,7 +411,7 @@ TEST(Union, TagSelectsTheMemberAndATagOutsideTheMembersIsNil) {
     }
 }
 
-TEST(Union, UntaggedUnionOfOnePointerAlwaysHoldsIt) {
+TEST(Data_Union, UntaggedUnionOfOnePointerAlwaysHoldsIt) {
     const Point point{1, 2};
     const Point* some = &point;
     const Point* none = nullptr;

@@ -49,7 +49,7 @@ MUSTACHE_NAMED(Callback, mustache::Interp_Lambda_Int)
 namespace {
 
 // Number texts go to the context's scratch arena; everything else must not allocate.
-class Text : public ::testing::Test {
+class Data_Text : public ::testing::Test {
   protected:
     alignas(16) char buffer[4096];
     std::pmr::monotonic_buffer_resource scratch{buffer, sizeof buffer,
@@ -62,7 +62,7 @@ class Text : public ::testing::Test {
     }
 };
 
-TEST_F(Text, TruthinessIsAllZeroBytesThenLength) {
+TEST_F(Data_Text, TruthinessIsAllZeroBytesThenLength) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::int64_t zero = 0, seven = 7;
     const bool no = false, yes = true;
@@ -144,7 +144,7 @@ TEST_F(Text, TruthinessIsAllZeroBytesThenLength) {
     }
 }
 
-TEST_F(Text, OnlyStringsBoolsAndTheThreeNumberTypesPrint) {
+TEST_F(Data_Text, OnlyStringsBoolsAndTheThreeNumberTypesPrint) {
     const std::string_view text = "caf\xc3\xa9 <b>";
     const std::string std_string = "owned";
     const std::pmr::string pmr_string("pmr text", &scratch);
@@ -205,7 +205,7 @@ TEST_F(Text, OnlyStringsBoolsAndTheThreeNumberTypesPrint) {
     }
 }
 
-TEST_F(Text, StringsAreBorrowedAndNumbersLiveInTheScratchArena) {
+TEST_F(Data_Text, StringsAreBorrowedAndNumbersLiveInTheScratchArena) {
     const std::string_view text = "borrowed";
     EXPECT_EQ(any_to_string(value_of(text)).data(), text.data());
     const std::int64_t number = 12345;
@@ -216,7 +216,7 @@ TEST_F(Text, StringsAreBorrowedAndNumbersLiveInTheScratchArena) {
     EXPECT_TRUE(in_scratch(any_to_string(value_of(real))));
 }
 
-TEST_F(Text, FloatsUseTheShortestPrecisionThatReadsBack) {
+TEST_F(Data_Text, FloatsUseTheShortestPrecisionThatReadsBack) {
     struct Case {
         double x;
         std::string_view expected;
@@ -255,7 +255,7 @@ TEST_F(Text, FloatsUseTheShortestPrecisionThatReadsBack) {
     }
 }
 
-TEST_F(Text, EscapingReplacesExactlyFourBytes) {
+TEST_F(Data_Text, EscapingReplacesExactlyFourBytes) {
     struct Case {
         std::string_view text, escaped;
     } cases[] = {
@@ -277,7 +277,7 @@ TEST_F(Text, EscapingReplacesExactlyFourBytes) {
     }
 }
 
-TEST_F(Text, WriteValueEscapesOnRequest) {
+TEST_F(Data_Text, WriteValueEscapesOnRequest) {
     const std::string_view markup = "<a href=\"x\">Tom & 'Jerry'</a>";
     const std::int64_t number = -3;
     const std::string_view empty = "";
@@ -308,7 +308,7 @@ TEST_F(Text, WriteValueEscapesOnRequest) {
 
 int section_calls = 0;
 
-TEST_F(Text, OnlyTheThreeInterpolationSignaturesAreCalled) {
+TEST_F(Data_Text, OnlyTheThreeInterpolationSignaturesAreCalled) {
     const mustache::Interp_Lambda_Int int_lambda = [] { return std::int64_t{-7}; };
     static constexpr std::string_view returned = "{{name}}";
     const mustache::Interp_Lambda_String string_lambda = [] { return returned; };
