@@ -1,1 +1,279 @@
-#include "mustache/mustache.hpp"
+#include "mustache/parser.hpp"
+
+#include <cassert>
+#include <cstring>
+#include <new>
+
+#include "mustache/pipes.hpp"
+#include "mustache/text.hpp"
+
+namespace mustache {
+
+namespace {
+
+Error syntax_error(std::string_view msg, std::int64_t pos) {
+    return Error_Body{msg, pos, Error_Kind::Syntax};
+}
+
+// Constructs a new empty node in the reserved storage; parse reserves one node
+// per token and every token makes at most one node, so there is always room.
+Node& append_node(Node_Array& nodes, Node_Kind kind, std::int64_t pos) {
+    assert(nodes.length < nodes.capacity);
+    Node* node = ::new (static_cast<void*>(nodes.data + nodes.length)) Node{};
+    ++nodes.length;
+    node->kind = kind;
+    node->pos = pos;
+    return *node;
+}
+
+Node_Kind node_kind(Token_Kind kind) {
+    switch (kind) {
+    case Token_Kind::Variable: return Node_Kind::Variable;
+    case Token_Kind::Unescaped: return Node_Kind::Unescaped;
+    case Token_Kind::Section: return Node_Kind::Section;
+    case Token_Kind::Inverted: return Node_Kind::Inverted;
+    case Token_Kind::Partial: return Node_Kind::Partial;
+    case Token_Kind::Parent: return Node_Kind::Parent;
+    case Token_Kind::Block: return Node_Kind::Block;
+    default: return Node_Kind::Text;
+    }
+}
+
+// The sigil that writes the tag back in a pipe error: both unescaped forms show "&".
+std::string_view sigil_of(Token_Kind kind) {
+    switch (kind) {
+    case Token_Kind::Unescaped: return "&";
+    case Token_Kind::Section: return "#";
+    case Token_Kind::Inverted: return "^";
+    default: return "";
+    }
+}
+
+// Parses the tag's pipe expression into `node`, wrapping a failure with the tag written back.
+Error parse_tag_expression(const Token& tag, Node& node) {
+    const Pipeline_Result result = parse_pipeline(tag.content, node.filters, tag.pos);
+    if (!result.err) {
+        node.key = result.key;
+        return {};
+    }
+    const Allocator scratch = context().temp_allocator;
+    const std::string_view record = format_error_record(scratch, *result.err);
+    return syntax_error(format_text(scratch, "pipe parse error in '{{", sigil_of(tag.kind),
+                                    tag.content, "}}': ", record),
+                        tag.pos);
+}
+
+Error check_close_tag(const Token& tag, std::string_view section_key) {
+    const Allocator scratch = context().temp_allocator;
+    const std::string_view name = tag.content;
+    if (name.find('|') != std::string_view::npos)
+        return syntax_error(format_text(scratch, "pipe expression not allowed in close tag '{{/",
+                                        name, "}}' — use the bare key"),
+                            tag.pos);
+    if (section_key.empty())
+        return syntax_error(format_text(scratch, "unexpected {{/", name, "}}"), tag.pos);
+    if (name != section_key)
+        return syntax_error(
+            format_text(scratch, "expected {{/", section_key, "}}, got {{/", name, "}}"), tag.pos);
+    return {};
+}
+
+struct Level {
+    std::span<const Token> tokens;
+    std::int64_t& index;
+    Node_Array& nodes;
+    std::string_view src;
+    Allocator allocator;
+    std::int64_t depth;
+};
+
+// The source from `body_start` up to the token that ended the nested level.
+std::string_view raw_body_of(const Level& level, std::int64_t body_start) {
+    const std::int64_t end = level.tokens[level.index - 1].pos;
+    return level.src.substr(body_start, end - body_start);
+}
+
+// Section, inverted section, parent or block: the node, then its nested level.
+Error parse_container(const Level& level) {
+    const Token& tag = level.tokens[level.index];
+    if (level.depth >= MAX_NESTING_DEPTH)
+        return syntax_error(format_text(context().temp_allocator, "sections nested deeper than ",
+                                        MAX_NESTING_DEPTH, " levels"),
+                            tag.pos);
+    ++level.index;
+    const bool has_body = level.index < static_cast<std::int64_t>(level.tokens.size());
+    const std::int64_t body_start = has_body ? level.tokens[level.index].pos : 0;
+    const std::int64_t self = level.nodes.length;
+    Node& node = append_node(level.nodes, node_kind(tag.kind), tag.pos);
+    const bool piped = tag.kind == Token_Kind::Section || tag.kind == Token_Kind::Inverted;
+    if (piped) {
+        if (Error err = parse_tag_expression(tag, node)) return err;
+    } else {
+        node.key = tag.content;
+        node.indent = tag.indent;
+    }
+    if (Error err = parse_section(level.tokens, level.index, level.nodes, node.key, level.src,
+                                  level.allocator, tag.pos, level.depth + 1))
+        return err;
+    node.children = {level.nodes.data + self + 1,
+                     static_cast<std::size_t>(level.nodes.length - self - 1)};
+    // With no token after the open tag the body is empty (only a nameless level gets here).
+    if (tag.kind == Token_Kind::Section && has_body) node.raw_body = raw_body_of(level, body_start);
+    return {};
+}
+
+// Every token kind but Close; advances the cursor past what it consumed.
+Error parse_token(const Level& level) {
+    const Token& token = level.tokens[level.index];
+    switch (token.kind) {
+    case Token_Kind::Section:
+    case Token_Kind::Inverted:
+    case Token_Kind::Parent:
+    case Token_Kind::Block: return parse_container(level);
+    case Token_Kind::Variable:
+    case Token_Kind::Unescaped: {
+        Node& node = append_node(level.nodes, node_kind(token.kind), token.pos);
+        ++level.index;
+        return parse_tag_expression(token, node);
+    }
+    case Token_Kind::Partial: {
+        Node& node = append_node(level.nodes, Node_Kind::Partial, token.pos);
+        node.key = token.content;
+        node.dynamic = token.dynamic;
+        node.indent = token.indent;
+        break;
+    }
+    case Token_Kind::Text: append_node(level.nodes, Node_Kind::Text, token.pos).text = token.content; break;
+    default: break; // comments make no node
+    }
+    ++level.index;
+    return {};
+}
+
+// The smallest count of leading spaces and tabs over the non-blank lines
+// measured so far, and those bytes of the first line that had it.
+struct Indent_Measure {
+    std::size_t count = std::string_view::npos;
+    std::string_view prefix;
+};
+
+void measure_line(std::string_view line, Indent_Measure& measure) {
+    if (is_blank(line)) return;
+    std::size_t count = 0;
+    while (count < line.size() && (line[count] == ' ' || line[count] == '\t')) ++count;
+    if (count < measure.count) measure = {count, line.substr(0, count)};
+}
+
+void measure_text(std::string_view text, Indent_Measure& measure) {
+    std::size_t start = 0;
+    for (;;) {
+        const void* lf = std::memchr(text.data() + start, '\n', text.size() - start);
+        const std::size_t end =
+            lf == nullptr ? text.size()
+                          : static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
+        measure_line(text.substr(start, end - start), measure);
+        if (lf == nullptr) return;
+        start = end + 1;
+    }
+}
+
+// The common indentation of the block's direct texts; empty when there is none.
+std::string_view common_indent(std::span<const Node> children) {
+    Indent_Measure measure;
+    for (std::size_t j = 0; j < children.size(); j += 1 + children[j].children.size())
+        if (children[j].kind == Node_Kind::Text && !children[j].text.empty())
+            measure_text(children[j].text, measure);
+    return measure.prefix;
+}
+
+void deindent_block(Node& block, std::span<Node> children, Allocator allocator) {
+    const std::string_view prefix = common_indent(children);
+    if (prefix.empty()) return;
+    if (block.indent.empty()) block.indent = prefix;
+    for (std::size_t j = 0; j < children.size(); j += 1 + children[j].children.size())
+        if (children[j].kind == Node_Kind::Text && !children[j].text.empty())
+            children[j].text = remove_line_indent(children[j].text, prefix, allocator);
+}
+
+} // namespace
+
+Parse_Result parse(std::string_view src, std::string_view name, Allocator allocator,
+                   Allocator temp_allocator) {
+    Tokenize_Result tokenized = tokenize(src, temp_allocator);
+    // The token storage stays in temp_allocator until its owner resets it, also
+    // with an allocator whose deallocate really frees: the array object is moved
+    // into temp_allocator itself and never destroyed.
+    Token_Array& tokens = *std::pmr::polymorphic_allocator<>(temp_allocator)
+                               .new_object<Token_Array>(std::move(tokenized.tokens));
+    if (tokenized.err) return {{}, tokenized.err};
+    trim_standalone_whitespace(tokens);
+    const auto [nodes, err] = parse_tokens(tokens, src, allocator);
+    const Template tmpl{nodes, src, name};
+    if (err) {
+        delete_template(tmpl);
+        return {{}, err};
+    }
+    deindent_blocks({nodes.data, static_cast<std::size_t>(nodes.length)}, allocator);
+    return {tmpl, {}};
+}
+
+Parse_Tokens_Result parse_tokens(std::span<const Token> tokens, std::string_view src,
+                                 Allocator allocator) {
+    Node_Array nodes;
+    nodes.allocator = allocator;
+    if (!tokens.empty()) {
+        nodes.data = static_cast<Node*>(allocator->allocate(tokens.size() * sizeof(Node), alignof(Node)));
+        nodes.capacity = static_cast<std::int64_t>(tokens.size());
+    }
+    std::int64_t index = 0;
+    const Error err = parse_section(tokens, index, nodes, {}, src, allocator, 0);
+    return {nodes, err};
+}
+
+Error parse_section(std::span<const Token> tokens, std::int64_t& index, Node_Array& nodes,
+                    std::string_view section_key, std::string_view src, Allocator allocator,
+                    std::int64_t open_pos, std::int64_t depth) {
+    const Level level{tokens, index, nodes, src, allocator, depth};
+    while (index < static_cast<std::int64_t>(tokens.size())) {
+        if (tokens[index].kind == Token_Kind::Close) {
+            if (Error err = check_close_tag(tokens[index], section_key)) return err;
+            ++index;
+            return {};
+        }
+        if (Error err = parse_token(level)) return err;
+    }
+    if (section_key.empty()) return {};
+    return syntax_error(
+        format_text(context().temp_allocator, "unclosed section '{{#", section_key, "}}'"),
+        open_pos);
+}
+
+void deindent_blocks(std::span<Node> nodes, Allocator allocator) {
+    for (std::size_t i = 0; i < nodes.size(); i += 1 + nodes[i].children.size()) {
+        Node& node = nodes[i];
+        if (!is_container(node.kind) || node.children.empty()) continue;
+        const std::span<Node> children = nodes.subspan(i + 1, node.children.size());
+        deindent_blocks(children, allocator);
+        if (node.kind == Node_Kind::Block) deindent_block(node, children, allocator);
+    }
+}
+
+std::string_view remove_line_indent(std::string_view text, std::string_view prefix,
+                                    Allocator allocator) {
+    if (text.empty()) return text;
+    char* out = static_cast<char*>(allocator->allocate(text.size(), 1));
+    std::size_t length = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        if (text.substr(start).starts_with(prefix)) start += prefix.size();
+        const void* lf = std::memchr(text.data() + start, '\n', text.size() - start);
+        const std::size_t end =
+            lf == nullptr ? text.size()
+                          : static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
+        std::memcpy(out + length, text.data() + start, end - start);
+        length += end - start;
+        start = end;
+    }
+    return {out, length};
+}
+
+} // namespace mustache

@@ -23,10 +23,12 @@ Parse_Tokens_Result parse_tokens(std::span<const Token> tokens, std::string_view
                                  Allocator allocator);
 
 /// Parses tokens from `index` on into `nodes` until the close tag matching
-/// `section_key` (or the end, at the top level).
+/// `section_key` (or the end, when `section_key` is empty). `open_pos` is the
+/// position of the tag that opened this level, `depth` its nesting level (0 at
+/// the top). `nodes` must have room for one node per remaining token.
 Error parse_section(std::span<const Token> tokens, std::int64_t& index, Node_Array& nodes,
                     std::string_view section_key, std::string_view src, Allocator allocator,
-                    std::int64_t open_pos);
+                    std::int64_t open_pos, std::int64_t depth = 0);
 
 /// Strips the common indentation of every block body in `nodes`.
 void deindent_blocks(std::span<Node> nodes, Allocator allocator);

@@ -1,1 +1,242 @@
-#include "mustache/mustache.hpp"
+#include "mustache/tokenizer.hpp"
+
+#include <cstring>
+
+#include "mustache/text.hpp"
+
+namespace mustache {
+
+namespace {
+
+constexpr std::size_t NONE = std::string_view::npos;
+
+// ---- tokenize ----
+
+// How a tag opens: the kind, how many sigil bytes follow "{{", its closing
+// delimiter and whether its content is trimmed.
+struct Tag_Shape {
+    Token_Kind kind;
+    std::size_t sigil_length;
+    std::string_view close;
+    bool trimmed;
+};
+
+Tag_Shape shape_of_tag(std::string_view src, std::size_t sigil_at) {
+    if (sigil_at >= src.size()) return {Token_Kind::Variable, 0, "}}", true};
+    switch (src[sigil_at]) {
+    case '!': return {Token_Kind::Comment_Tag, 1, "}}", false};
+    case '#': return {Token_Kind::Section, 1, "}}", true};
+    case '^': return {Token_Kind::Inverted, 1, "}}", true};
+    case '/': return {Token_Kind::Close, 1, "}}", true};
+    case '>': return {Token_Kind::Partial, 1, "}}", true};
+    case '<': return {Token_Kind::Parent, 1, "}}", true};
+    case '$': return {Token_Kind::Block, 1, "}}", true};
+    case '&': return {Token_Kind::Unescaped, 1, "}}", true};
+    case '{': return {Token_Kind::Unescaped, 1, "}}}", true};
+    default: return {Token_Kind::Variable, 0, "}}", true};
+    }
+}
+
+// Offset of the first "{{" at or after `from`, or NONE. Jumps from "{" to "{".
+std::size_t find_tag_start(std::string_view src, std::size_t from) {
+    while (from + 1 < src.size()) {
+        // A "{" in the last byte cannot start a tag, so it is not searched.
+        const void* hit = std::memchr(src.data() + from, '{', src.size() - 1 - from);
+        if (hit == nullptr) return NONE;
+        const auto m = static_cast<std::size_t>(static_cast<const char*>(hit) - src.data());
+        if (src[m + 1] == '{') return m;
+        from = m + 2;
+    }
+    return NONE;
+}
+
+struct Tag_Scan {
+    Token token;
+    std::size_t end; ///< offset after the closing delimiter
+    Error err;
+};
+
+// Reads the tag whose "{{" is at `m`.
+Tag_Scan scan_tag(std::string_view src, std::size_t m) {
+    const Tag_Shape shape = shape_of_tag(src, m + 2);
+    const std::size_t begin = m + 2 + shape.sigil_length;
+    const std::size_t close = src.find(shape.close, begin);
+    const auto pos = static_cast<std::int64_t>(m);
+    if (close == NONE) {
+        const std::string_view msg =
+            shape.close.size() == 3 ? "unclosed triple mustache '{{{'" : "unclosed tag '{{'";
+        return {{}, 0, Error_Body{msg, pos, Error_Kind::Syntax}};
+    }
+    Token token{shape.kind, src.substr(begin, close - begin), false, {}, pos};
+    if (shape.trimmed) token.content = trim(token.content);
+    if (token.kind == Token_Kind::Partial && token.content.starts_with('*')) {
+        token.dynamic = true;
+        token.content = trim(token.content.substr(1));
+    }
+    return {token, close + shape.close.size(), {}};
+}
+
+void append_text(Token_Array& tokens, std::string_view src, std::size_t begin, std::size_t end) {
+    tokens.push_back({Token_Kind::Text, src.substr(begin, end - begin), false, {},
+                      static_cast<std::int64_t>(begin)});
+}
+
+// ---- trim_standalone_whitespace ----
+
+// Left or right neighbour entry of a tag whose line does not stand alone.
+constexpr std::int64_t SIDE_FAILS = -2;
+constexpr std::int64_t NO_NEIGHBOUR = -1;
+
+bool is_standalone_capable(Token_Kind kind) {
+    return kind != Token_Kind::Text && kind != Token_Kind::Variable &&
+           kind != Token_Kind::Unescaped;
+}
+
+bool takes_indent(Token_Kind kind) {
+    return kind == Token_Kind::Partial || kind == Token_Kind::Parent || kind == Token_Kind::Block;
+}
+
+// Tokens that a neighbour scan passes over.
+bool is_transparent(const Token& token) {
+    return is_standalone_capable(token.kind) ||
+           (token.kind == Token_Kind::Text && token.content.empty());
+}
+
+std::size_t first_line_feed(std::string_view text) {
+    if (text.empty()) return NONE;
+    const void* hit = std::memchr(text.data(), '\n', text.size());
+    return hit == nullptr ? NONE
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+}
+
+std::size_t last_line_feed(std::string_view text) {
+    if (text.empty()) return NONE;
+    // glibc's memrchr compares many bytes per step, like memchr.
+    const void* hit = memrchr(text.data(), '\n', text.size());
+    return hit == nullptr ? NONE
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+}
+
+bool left_side_holds(std::string_view text, bool first_token) {
+    const std::size_t lf = last_line_feed(text);
+    if (lf == NONE) return first_token && is_blank(text);
+    return is_blank(text.substr(lf + 1));
+}
+
+bool right_side_holds(std::string_view text, bool last_token) {
+    const std::size_t lf = first_line_feed(text);
+    if (lf == NONE) return last_token && is_blank(text);
+    return is_blank(text.substr(0, lf));
+}
+
+// The bookkeeping of one call, one entry per token, in the context's scratch allocator.
+struct Standalone_Book {
+    std::pmr::vector<std::int64_t> left_neighbour;
+    std::pmr::vector<std::int64_t> right_neighbour;
+    std::pmr::vector<unsigned char> claimed_as_left;
+    std::pmr::vector<unsigned char> claimed_as_right;
+
+    Standalone_Book(std::size_t n, Allocator scratch)
+        : left_neighbour(n, NO_NEIGHBOUR, scratch), right_neighbour(n, NO_NEIGHBOUR, scratch),
+          claimed_as_left(n, 0, scratch), claimed_as_right(n, 0, scratch) {}
+};
+
+// The outcome of a scan after it has passed `token` at `index` without stopping
+// there, given the outcome `carried` beyond it.
+template <class Holds>
+std::int64_t scan_past(const Token& token, std::size_t index, std::int64_t carried, Holds holds) {
+    if (is_transparent(token)) return carried;
+    if (token.kind != Token_Kind::Text) return SIDE_FAILS;
+    return holds(token.content) ? static_cast<std::int64_t>(index) : SIDE_FAILS;
+}
+
+// Every tag in a run of transparent tokens sees the same neighbour, so one
+// sweep per direction carries the scan outcome along instead of rescanning
+// the run for each tag.
+void find_left_neighbours(const Token_Array& tokens, Standalone_Book& book) {
+    std::int64_t carried = NO_NEIGHBOUR;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (is_standalone_capable(tokens[i].kind)) book.left_neighbour[i] = carried;
+        carried = scan_past(tokens[i], i, carried,
+                            [&](std::string_view text) { return left_side_holds(text, i == 0); });
+    }
+}
+
+void find_right_neighbours(const Token_Array& tokens, Standalone_Book& book) {
+    std::int64_t carried = NO_NEIGHBOUR;
+    for (std::size_t i = tokens.size(); i-- > 0;) {
+        if (is_standalone_capable(tokens[i].kind)) book.right_neighbour[i] = carried;
+        carried = scan_past(tokens[i], i, carried, [&](std::string_view text) {
+            return right_side_holds(text, i + 1 == tokens.size());
+        });
+    }
+}
+
+// Keeps the left text up to its last line feed; the rest of it is the tag's indent.
+void cut_left(Token& tag, Token& text) {
+    const std::string_view c = text.content;
+    const std::size_t lf = last_line_feed(c);
+    const std::size_t keep = lf == NONE ? 0 : lf + 1;
+    if (takes_indent(tag.kind)) tag.indent = c.substr(keep);
+    text.content = c.substr(0, keep);
+}
+
+// Drops the right text through its first line feed.
+void cut_right(Token& text) {
+    const std::string_view c = text.content;
+    const std::size_t lf = first_line_feed(c);
+    text.content = c.substr(lf == NONE ? c.size() : lf + 1);
+}
+
+// A block keeps the line break after a close tag on its own line. A close tag
+// right after its block needs no rule of its own: the two see the same
+// neighbours, and the block claims the right text first.
+bool keeps_right_text(const Token_Array& tokens, std::size_t i, std::size_t right) {
+    if (tokens[i].kind != Token_Kind::Block) return false;
+    for (std::size_t k = i + 1; k < right; ++k)
+        if (tokens[k].kind == Token_Kind::Close) return true;
+    return false;
+}
+
+void cut_standalone_line(Token_Array& tokens, std::size_t i, Standalone_Book& book) {
+    const std::int64_t left = book.left_neighbour[i];
+    const std::int64_t right = book.right_neighbour[i];
+    if (left == SIDE_FAILS || right == SIDE_FAILS) return;
+    if (left >= 0 && !book.claimed_as_left[left]) {
+        book.claimed_as_left[left] = 1;
+        cut_left(tokens[i], tokens[left]);
+    }
+    if (right >= 0 && !book.claimed_as_right[right]) {
+        book.claimed_as_right[right] = 1;
+        if (!keeps_right_text(tokens, i, static_cast<std::size_t>(right))) cut_right(tokens[right]);
+    }
+}
+
+} // namespace
+
+Tokenize_Result tokenize(std::string_view src, Allocator allocator) {
+    Token_Array tokens(allocator);
+    tokens.reserve(8);
+    std::size_t start = 0;
+    while (start < src.size()) {
+        const std::size_t m = find_tag_start(src, start);
+        if (m == NONE) break;
+        if (m > start) append_text(tokens, src, start, m);
+        const Tag_Scan tag = scan_tag(src, m);
+        if (tag.err) return {std::move(tokens), tag.err};
+        tokens.push_back(tag.token);
+        start = tag.end;
+    }
+    if (start < src.size()) append_text(tokens, src, start, src.size());
+    return {std::move(tokens), {}};
+}
+
+void trim_standalone_whitespace(Token_Array& tokens) {
+    Standalone_Book book(tokens.size(), context().temp_allocator);
+    find_left_neighbours(tokens, book);
+    find_right_neighbours(tokens, book);
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (is_standalone_capable(tokens[i].kind)) cut_standalone_line(tokens, i, book);
+}
+
+} // namespace mustache
