@@ -236,13 +236,21 @@ template <class T> constexpr Type_Id type_of() {
 #define MUSTACHE_DETAIL_CAT(a, b) MUSTACHE_DETAIL_CAT_I(a, b)
 #define MUSTACHE_DETAIL_CAT_I(a, b) a##b
 #define MUSTACHE_DETAIL_PARENS ()
+// Each level rescans four times what the level below does; one field takes one rescan,
+// so a record may list a few hundred fields.
 #define MUSTACHE_DETAIL_EXPAND(...)                                                                \
-    MUSTACHE_DETAIL_EXPAND3(MUSTACHE_DETAIL_EXPAND3(MUSTACHE_DETAIL_EXPAND3(__VA_ARGS__)))
+    MUSTACHE_DETAIL_EXPAND3(                                                                       \
+        MUSTACHE_DETAIL_EXPAND3(MUSTACHE_DETAIL_EXPAND3(MUSTACHE_DETAIL_EXPAND3(__VA_ARGS__))))
 #define MUSTACHE_DETAIL_EXPAND3(...)                                                               \
-    MUSTACHE_DETAIL_EXPAND2(MUSTACHE_DETAIL_EXPAND2(MUSTACHE_DETAIL_EXPAND2(__VA_ARGS__)))
+    MUSTACHE_DETAIL_EXPAND2(                                                                       \
+        MUSTACHE_DETAIL_EXPAND2(MUSTACHE_DETAIL_EXPAND2(MUSTACHE_DETAIL_EXPAND2(__VA_ARGS__))))
 #define MUSTACHE_DETAIL_EXPAND2(...)                                                               \
-    MUSTACHE_DETAIL_EXPAND1(MUSTACHE_DETAIL_EXPAND1(MUSTACHE_DETAIL_EXPAND1(__VA_ARGS__)))
-#define MUSTACHE_DETAIL_EXPAND1(...) __VA_ARGS__
+    MUSTACHE_DETAIL_EXPAND1(                                                                       \
+        MUSTACHE_DETAIL_EXPAND1(MUSTACHE_DETAIL_EXPAND1(MUSTACHE_DETAIL_EXPAND1(__VA_ARGS__))))
+#define MUSTACHE_DETAIL_EXPAND1(...)                                                               \
+    MUSTACHE_DETAIL_EXPAND0(                                                                       \
+        MUSTACHE_DETAIL_EXPAND0(MUSTACHE_DETAIL_EXPAND0(MUSTACHE_DETAIL_EXPAND0(__VA_ARGS__))))
+#define MUSTACHE_DETAIL_EXPAND0(...) __VA_ARGS__
 #define MUSTACHE_DETAIL_FOR_EACH(macro, type, ...)                                                 \
     __VA_OPT__(MUSTACHE_DETAIL_EXPAND(MUSTACHE_DETAIL_FOR_EACH_STEP(macro, type, __VA_ARGS__)))
 #define MUSTACHE_DETAIL_FOR_EACH_STEP(macro, type, first, ...)                                     \
