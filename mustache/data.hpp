@@ -20,6 +20,7 @@ struct Base_Value {
 };
 Base_Value base_value(Value v);
 
+/// A lookup result; `found` with a nil `value` is a stored nil.
 struct Lookup {
     Value value;
     bool found;
@@ -34,6 +35,8 @@ bool struct_has_field(Value v, std::string_view name);
 /// parts inside the value found. `context_stack` is bottom first.
 Value resolve_name(std::string_view name, std::span<const Value> context_stack);
 
+/// False for nil and for a datum whose bytes are all zero; growable arrays,
+/// slices and maps are then true exactly when not empty; the rest is true.
 bool is_truthy(Value v);
 
 /// The elements of a fixed array, growable array or slice (`b` from base_value);
@@ -42,8 +45,11 @@ List_View list_elements(const Base_Value& b);
 
 struct Lambda_Text {
     std::string_view text;
-    bool ok; ///< v was an interpolation lambda and was called
+    bool ok; ///< v has one of the three interpolation lambda identities
 };
+/// Calls an interpolation lambda (exact identity; unions and named types are
+/// not lambdas) and gives its result as text. An empty procedure is not called
+/// and gives "".
 Lambda_Text call_interp_lambda(Value v);
 
 /// The text form: strings as themselves, bools, the two 64-bit integer types
