@@ -7,7 +7,8 @@ namespace {
 
 void append_hex(String_Builder& sb, std::uint32_t value, int digits) {
     constexpr char HEX[] = "0123456789abcdef";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) sb.append(HEX[(value >> shift) & 0xF]);
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        sb.append(HEX[(value >> shift) & 0xF]);
 }
 
 bool is_printable(char32_t c) {
@@ -17,17 +18,28 @@ bool is_printable(char32_t c) {
 // The backslash form of `c`, or nullptr when it has none.
 const char* named_escape(char32_t c) {
     switch (c) {
-    case '"': return "\\\"";
-    case '\\': return "\\\\";
-    case 0x07: return "\\a";
-    case 0x08: return "\\b";
-    case 0x09: return "\\t";
-    case 0x0A: return "\\n";
-    case 0x0B: return "\\v";
-    case 0x0C: return "\\f";
-    case 0x0D: return "\\r";
-    case 0x1B: return "\\e";
-    default: return nullptr;
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case 0x07:
+        return "\\a";
+    case 0x08:
+        return "\\b";
+    case 0x09:
+        return "\\t";
+    case 0x0A:
+        return "\\n";
+    case 0x0B:
+        return "\\v";
+    case 0x0C:
+        return "\\f";
+    case 0x0D:
+        return "\\r";
+    case 0x1B:
+        return "\\e";
+    default:
+        return nullptr;
     }
 }
 
@@ -67,8 +79,12 @@ void append_quoted(String_Builder& sb, std::string_view text) {
 
 void append_kind(String_Builder& sb, Error_Kind kind) {
     switch (kind) {
-    case Error_Kind::Syntax: sb.append("\"Syntax\""); return;
-    case Error_Kind::Data: sb.append("\"Data\""); return;
+    case Error_Kind::Syntax:
+        sb.append("\"Syntax\"");
+        return;
+    case Error_Kind::Data:
+        sb.append("\"Data\"");
+        return;
     }
     // A value outside the enumeration prints as its number.
     sb.append_int(static_cast<std::int64_t>(kind));

@@ -28,24 +28,36 @@ Node& append_node(Node_Array& nodes, Node_Kind kind, std::int64_t pos) {
 
 Node_Kind node_kind(Token_Kind kind) {
     switch (kind) {
-    case Token_Kind::Variable: return Node_Kind::Variable;
-    case Token_Kind::Unescaped: return Node_Kind::Unescaped;
-    case Token_Kind::Section: return Node_Kind::Section;
-    case Token_Kind::Inverted: return Node_Kind::Inverted;
-    case Token_Kind::Partial: return Node_Kind::Partial;
-    case Token_Kind::Parent: return Node_Kind::Parent;
-    case Token_Kind::Block: return Node_Kind::Block;
-    default: return Node_Kind::Text;
+    case Token_Kind::Variable:
+        return Node_Kind::Variable;
+    case Token_Kind::Unescaped:
+        return Node_Kind::Unescaped;
+    case Token_Kind::Section:
+        return Node_Kind::Section;
+    case Token_Kind::Inverted:
+        return Node_Kind::Inverted;
+    case Token_Kind::Partial:
+        return Node_Kind::Partial;
+    case Token_Kind::Parent:
+        return Node_Kind::Parent;
+    case Token_Kind::Block:
+        return Node_Kind::Block;
+    default:
+        return Node_Kind::Text;
     }
 }
 
 // The sigil that writes the tag back in a pipe error: both unescaped forms show "&".
 std::string_view sigil_of(Token_Kind kind) {
     switch (kind) {
-    case Token_Kind::Unescaped: return "&";
-    case Token_Kind::Section: return "#";
-    case Token_Kind::Inverted: return "^";
-    default: return "";
+    case Token_Kind::Unescaped:
+        return "&";
+    case Token_Kind::Section:
+        return "#";
+    case Token_Kind::Inverted:
+        return "^";
+    default:
+        return "";
     }
 }
 
@@ -78,6 +90,7 @@ Error check_close_tag(const Token& tag, std::string_view section_key) {
     return {};
 }
 
+// The parse state that one nesting level shares with its helpers.
 struct Level {
     std::span<const Token> tokens;
     std::int64_t& index;
@@ -129,7 +142,8 @@ Error parse_token(const Level& level) {
     case Token_Kind::Section:
     case Token_Kind::Inverted:
     case Token_Kind::Parent:
-    case Token_Kind::Block: return parse_container(level);
+    case Token_Kind::Block:
+        return parse_container(level);
     case Token_Kind::Variable:
     case Token_Kind::Unescaped: {
         Node& node = append_node(level.nodes, node_kind(token.kind), token.pos);
@@ -143,8 +157,11 @@ Error parse_token(const Level& level) {
         node.indent = token.indent;
         break;
     }
-    case Token_Kind::Text: append_node(level.nodes, Node_Kind::Text, token.pos).text = token.content; break;
-    default: break; // comments make no node
+    case Token_Kind::Text:
+        append_node(level.nodes, Node_Kind::Text, token.pos).text = token.content;
+        break;
+    default:
+        break; // comments make no node
     }
     ++level.index;
     return {};
@@ -160,7 +177,8 @@ struct Indent_Measure {
 void measure_line(std::string_view line, Indent_Measure& measure) {
     if (is_blank(line)) return;
     std::size_t count = 0;
-    while (count < line.size() && (line[count] == ' ' || line[count] == '\t')) ++count;
+    while (count < line.size() && (line[count] == ' ' || line[count] == '\t'))
+        ++count;
     if (count < measure.count) measure = {count, line.substr(0, count)};
 }
 
@@ -222,7 +240,8 @@ Parse_Tokens_Result parse_tokens(std::span<const Token> tokens, std::string_view
     Node_Array nodes;
     nodes.allocator = allocator;
     if (!tokens.empty()) {
-        nodes.data = static_cast<Node*>(allocator->allocate(tokens.size() * sizeof(Node), alignof(Node)));
+        nodes.data =
+            static_cast<Node*>(allocator->allocate(tokens.size() * sizeof(Node), alignof(Node)));
         nodes.capacity = static_cast<std::int64_t>(tokens.size());
     }
     std::int64_t index = 0;
@@ -267,8 +286,9 @@ std::string_view remove_line_indent(std::string_view text, std::string_view pref
         if (text.substr(start).starts_with(prefix)) start += prefix.size();
         const void* lf = std::memchr(text.data() + start, '\n', text.size() - start);
         const std::size_t end =
-            lf == nullptr ? text.size()
-                          : static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
+            lf == nullptr
+                ? text.size()
+                : static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
         std::memcpy(out + length, text.data() + start, end - start);
         length += end - start;
         start = end;

@@ -21,7 +21,8 @@ bool is_word_separator(char32_t c) {
 
 std::int64_t count_bars(std::string_view expr) {
     std::int64_t n = 0;
-    for (std::size_t at = expr.find('|'); at != NONE; at = expr.find('|', at + 1)) ++n;
+    for (std::size_t at = expr.find('|'); at != NONE; at = expr.find('|', at + 1))
+        ++n;
     return n;
 }
 
@@ -64,7 +65,8 @@ Error add_filter(std::string_view part, Inline_List<Filter, MAX_FILTERS>& filter
                             pos);
     Filter filter;
     filter.op = words[0];
-    for (std::size_t k = 1; k < words.size(); ++k) filter.args.push(words[k]);
+    for (std::size_t k = 1; k < words.size(); ++k)
+        filter.args.push(words[k]);
     filters.push(filter);
     return {};
 }
@@ -77,9 +79,10 @@ Pipeline_Result parse_pipeline(std::string_view expr, Inline_List<Filter, MAX_FI
     // Counted before splitting, so a tag full of bars never builds a long parts list.
     const std::int64_t bars = count_bars(expr);
     if (bars > MAX_FILTERS)
-        return {{}, syntax_error(format_text(context().temp_allocator, "pipe expression has ", bars,
-                                             " filters, max is ", MAX_FILTERS),
-                                 pos)};
+        return {{},
+                syntax_error(format_text(context().temp_allocator, "pipe expression has ", bars,
+                                         " filters, max is ", MAX_FILTERS),
+                             pos)};
     std::pmr::vector<std::string_view> parts(context().temp_allocator);
     parts.reserve(static_cast<std::size_t>(bars) + 1);
     split_at_bars(expr, parts);

@@ -10,7 +10,8 @@ void delete_template(const Template& tmpl) {
 }
 
 void delete_partials(Partials& partials) {
-    for (const auto& entry : partials) delete_template(entry.second);
+    for (const auto& entry : partials)
+        delete_template(entry.second);
     // Swapping with an empty table in the same allocator hands the old storage
     // to a temporary whose destruction returns it.
     Partials emptied(partials.get_allocator());

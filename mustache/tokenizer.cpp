@@ -24,16 +24,26 @@ struct Tag_Shape {
 Tag_Shape shape_of_tag(std::string_view src, std::size_t sigil_at) {
     if (sigil_at >= src.size()) return {Token_Kind::Variable, 0, "}}", true};
     switch (src[sigil_at]) {
-    case '!': return {Token_Kind::Comment_Tag, 1, "}}", false};
-    case '#': return {Token_Kind::Section, 1, "}}", true};
-    case '^': return {Token_Kind::Inverted, 1, "}}", true};
-    case '/': return {Token_Kind::Close, 1, "}}", true};
-    case '>': return {Token_Kind::Partial, 1, "}}", true};
-    case '<': return {Token_Kind::Parent, 1, "}}", true};
-    case '$': return {Token_Kind::Block, 1, "}}", true};
-    case '&': return {Token_Kind::Unescaped, 1, "}}", true};
-    case '{': return {Token_Kind::Unescaped, 1, "}}}", true};
-    default: return {Token_Kind::Variable, 0, "}}", true};
+    case '!':
+        return {Token_Kind::Comment_Tag, 1, "}}", false};
+    case '#':
+        return {Token_Kind::Section, 1, "}}", true};
+    case '^':
+        return {Token_Kind::Inverted, 1, "}}", true};
+    case '/':
+        return {Token_Kind::Close, 1, "}}", true};
+    case '>':
+        return {Token_Kind::Partial, 1, "}}", true};
+    case '<':
+        return {Token_Kind::Parent, 1, "}}", true};
+    case '$':
+        return {Token_Kind::Block, 1, "}}", true};
+    case '&':
+        return {Token_Kind::Unescaped, 1, "}}", true};
+    case '{':
+        return {Token_Kind::Unescaped, 1, "}}}", true};
+    default:
+        return {Token_Kind::Variable, 0, "}}", true};
     }
 }
 
@@ -77,7 +87,10 @@ Tag_Scan scan_tag(std::string_view src, std::size_t m) {
 }
 
 void append_text(Token_Array& tokens, std::string_view src, std::size_t begin, std::size_t end) {
-    tokens.push_back({Token_Kind::Text, src.substr(begin, end - begin), false, {},
+    tokens.push_back({Token_Kind::Text,
+                      src.substr(begin, end - begin),
+                      false,
+                      {},
                       static_cast<std::int64_t>(begin)});
 }
 

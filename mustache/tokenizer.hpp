@@ -39,6 +39,7 @@ struct Tokenize_Result {
 };
 
 /// Splits `src` into tokens allocated from `allocator` (room for 8 at first).
+/// On an unclosed tag it returns that error; the tokens made so far are not to be used.
 Tokenize_Result tokenize(std::string_view src, Allocator allocator);
 
 /// Removes the white space of lines holding only standalone-capable tags and

@@ -38,7 +38,8 @@ class Counting_Resource : public std::pmr::memory_resource {
     Counting_Resource(const Counting_Resource&) = delete;
     Counting_Resource& operator=(const Counting_Resource&) = delete;
     ~Counting_Resource() override {
-        for (const Block& b : live) std::pmr::new_delete_resource()->deallocate(b.data, b.bytes, b.align);
+        for (const Block& b : live)
+            std::pmr::new_delete_resource()->deallocate(b.data, b.bytes, b.align);
     }
 
     std::vector<Block> live;
@@ -47,7 +48,8 @@ class Counting_Resource : public std::pmr::memory_resource {
 
     std::size_t live_bytes() const {
         std::size_t total = 0;
-        for (const Block& b : live) total += b.bytes;
+        for (const Block& b : live)
+            total += b.bytes;
         return total;
     }
     /// True when `p` lies inside a live block.
@@ -67,8 +69,8 @@ class Counting_Resource : public std::pmr::memory_resource {
         return p;
     }
     void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
-        const auto it = std::find_if(live.begin(), live.end(),
-                                     [&](const Block& b) { return b.data == p; });
+        const auto it =
+            std::find_if(live.begin(), live.end(), [&](const Block& b) { return b.data == p; });
         EXPECT_TRUE(it != live.end()) << "released a block that is not live";
         if (it == live.end()) return;
         EXPECT_EQ(it->bytes, bytes) << "released with another size than allocated";
@@ -83,38 +85,20 @@ class Counting_Resource : public std::pmr::memory_resource {
 };
 
 inline const char* kind_name(mustache::Token_Kind kind) {
-    using K = mustache::Token_Kind;
-    switch (kind) {
-    case K::Text: return "Text";
-    case K::Variable: return "Variable";
-    case K::Unescaped: return "Unescaped";
-    case K::Section: return "Section";
-    case K::Inverted: return "Inverted";
-    case K::Close: return "Close";
-    case K::Comment_Tag: return "Comment";
-    case K::Partial: return "Partial";
-    case K::Parent: return "Parent";
-    case K::Block: return "Block";
-    }
-    return "?";
+    constexpr const char* NAMES[] = {"Text",  "Variable", "Unescaped", "Section", "Inverted",
+                                     "Close", "Comment",  "Partial",   "Parent",  "Block"};
+    return NAMES[static_cast<int>(kind)];
 }
 
 inline const char* kind_name(mustache::Node_Kind kind) {
-    using K = mustache::Node_Kind;
-    switch (kind) {
-    case K::Text: return "Text";
-    case K::Variable: return "Variable";
-    case K::Unescaped: return "Unescaped";
-    case K::Section: return "Section";
-    case K::Inverted: return "Inverted";
-    case K::Partial: return "Partial";
-    case K::Parent: return "Parent";
-    case K::Block: return "Block";
-    }
-    return "?";
+    constexpr const char* NAMES[] = {"Text",     "Variable", "Unescaped", "Section",
+                                     "Inverted", "Partial",  "Parent",    "Block"};
+    return NAMES[static_cast<int>(kind)];
 }
 
-inline std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+inline std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 /// One line per token: kind, "content", dynamic, indent="..." when set, @pos.
 inline std::string dump(std::span<const mustache::Token> tokens) {
@@ -139,7 +123,8 @@ inline std::string dump(const mustache::Node_Array& nodes) {
         out += " " + quoted(n.kind == mustache::Node_Kind::Text ? n.text : n.key);
         for (const mustache::Filter& f : n.filters) {
             out += " |" + std::string(f.op);
-            for (std::string_view arg : f.args) out += " " + std::string(arg);
+            for (std::string_view arg : f.args)
+                out += " " + std::string(arg);
         }
         if (n.dynamic) out += " dynamic";
         if (!n.indent.empty()) out += " indent=" + quoted(n.indent);
@@ -157,7 +142,8 @@ inline std::string dump(const mustache::Node_Array& nodes) {
 /// Joins lines, each followed by "\n".
 inline std::string lines(std::initializer_list<std::string_view> items) {
     std::string out;
-    for (std::string_view item : items) (out += item) += '\n';
+    for (std::string_view item : items)
+        (out += item) += '\n';
     return out;
 }
 

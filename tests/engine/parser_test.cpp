@@ -19,7 +19,8 @@ using parse_test::lines;
 std::string repeat(std::string_view piece, std::size_t times) {
     std::string out;
     out.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) out += piece;
+    for (std::size_t i = 0; i < times; ++i)
+        out += piece;
     return out;
 }
 
@@ -55,9 +56,8 @@ TEST_F(Parser_Test, BuildsThePreOrderNodeTree) {
     const Case cases[] = {
         {"", ""},
         {"{{! only }}{{! comments }}", ""},
-        {"a{{#s}}b{{>p}}{{/s}}c",
-         lines({"Text \"a\" @0", "Section \"s\" [2] raw=\"b{{>p}}\" @1", "Text \"b\" @7",
-                "Partial \"p\" @8", "Text \"c\" @20"})},
+        {"a{{#s}}b{{>p}}{{/s}}c", lines({"Text \"a\" @0", "Section \"s\" [2] raw=\"b{{>p}}\" @1",
+                                         "Text \"b\" @7", "Partial \"p\" @8", "Text \"c\" @20"})},
         {"{{#a}}{{/a}}", lines({"Section \"a\" [0] @0"})},
         {"{{#a}}{{#b}}x{{/b}}y{{/a}}z",
          lines({"Section \"a\" [3] raw=\"{{#b}}x{{/b}}y\" @0", "Section \"b\" [1] raw=\"x\" @6",
@@ -73,14 +73,12 @@ TEST_F(Parser_Test, BuildsThePreOrderNodeTree) {
          lines({"Variable \"a\" |f x y |g @0", "Unescaped \"b\" |h @17", "Unescaped \"c\" @25"})},
         {"{{<base}}{{$title}}T{{/title}}{{/base}}",
          lines({"Parent \"base\" [2] @0", "Block \"title\" [1] @9", "Text \"T\" @19"})},
-        {"{{>*name}}{{>p}}",
-         lines({"Partial \"name\" dynamic @0", "Partial \"p\" @10"})},
+        {"{{>*name}}{{>p}}", lines({"Partial \"name\" dynamic @0", "Partial \"p\" @10"})},
         // Emptied texts still make nodes.
         {"  {{>p}}\n", lines({"Text \"\" @0", "Partial \"p\" indent=\"  \" @2", "Text \"\" @8"})},
         // A nameless container takes everything after it and is closed by the end.
-        {"{{#}}x{{#a}}y{{/a}}",
-         lines({"Section \"\" [3] raw=\"x{{#a}}y\" @0", "Text \"x\" @5",
-                "Section \"a\" [1] raw=\"y\" @6", "Text \"y\" @12"})},
+        {"{{#}}x{{#a}}y{{/a}}", lines({"Section \"\" [3] raw=\"x{{#a}}y\" @0", "Text \"x\" @5",
+                                       "Section \"a\" [1] raw=\"y\" @6", "Text \"y\" @12"})},
         {"{{#}}abc", lines({"Section \"\" [1] @0", "Text \"abc\" @5"})},
         {"x{{#}}", lines({"Text \"x\" @0", "Section \"\" [0] @1"})},
         {"{{$}}{{<}}", lines({"Block \"\" [1] @0", "Parent \"\" [0] @5"})},
@@ -110,12 +108,13 @@ TEST_F(Parser_Test, ReportsSyntaxErrorsWithTheirPositions) {
         {"{{#items | group_by year}}{{/items | group_by year}}",
          "pipe expression not allowed in close tag '{{/items | group_by year}}' — use the bare key",
          26},
-        {"{{/a | b}}", "pipe expression not allowed in close tag '{{/a | b}}' — use the bare key", 0},
+        {"{{/a | b}}", "pipe expression not allowed in close tag '{{/a | b}}' — use the bare key",
+         0},
         {"{{#a}}{{/b|c}}", "pipe expression not allowed in close tag '{{/b|c}}' — use the bare key",
          6},
         {"{{$a|b}}x", "unclosed section '{{#a|b}}'", 0},
-        {"{{$a|b}}{{/a|b}}", "pipe expression not allowed in close tag '{{/a|b}}' — use the bare key",
-         8},
+        {"{{$a|b}}{{/a|b}}",
+         "pipe expression not allowed in close tag '{{/a|b}}' — use the bare key", 8},
         // Inside a nameless level every close tag is unexpected.
         {"{{#}}{{/}}", "unexpected {{/}}", 5},
         {"{{#a}}{{#}}{{/a}}", "unexpected {{/a}}", 11},
@@ -204,9 +203,8 @@ TEST_F(Parser_Test, BlockBodiesLoseTheirCommonIndentation) {
         // A block tag inside a line, and a standalone one with its own indent.
         {"x{{$b}}\n    a\n{{/b}}",
          lines({"Text \"x\" @0", "Block \"b\" indent=\"    \" [1] @1", "Text \"\na\n\" @7"})},
-        {"  {{$b}}\n    a\n  {{/b}}\n",
-         lines({"Text \"\" @0", "Block \"b\" indent=\"  \" [1] @2", "Text \"a\n\" @8",
-                "Text \"\" @23"})},
+        {"  {{$b}}\n    a\n  {{/b}}\n", lines({"Text \"\" @0", "Block \"b\" indent=\"  \" [1] @2",
+                                               "Text \"a\n\" @8", "Text \"\" @23"})},
         // Each text starts a line, also after an inline tag.
         {"x{{$b}}  a{{x}} b\n{{/b}}",
          lines({"Text \"x\" @0", "Block \"b\" indent=\" \" [3] @1", "Text \" a\" @7",
@@ -245,17 +243,44 @@ TEST_F(Parser_Test, TemplateBorrowsSourceAndName) {
 }
 
 TEST_F(Parser_Test, AnyBytesGiveATemplateOrAnError) {
-    const std::string_view pieces[] = {"{{", "}}", "{", "}", "{{{", "}}}", "#", "^", "/", "!",
-                                       ">", "<", "$", "&", "*", "|", " ", "\n", "\r\n", "a",
-                                       "b", "\t", std::string_view("\0", 1), "\xff", "\u00a0",
-                                       "\u200b", "{{#a}}", "{{/a}}", "{{$a}}", "  {{>p}}\n"};
+    const std::string_view pieces[] = {"{{",
+                                       "}}",
+                                       "{",
+                                       "}",
+                                       "{{{",
+                                       "}}}",
+                                       "#",
+                                       "^",
+                                       "/",
+                                       "!",
+                                       ">",
+                                       "<",
+                                       "$",
+                                       "&",
+                                       "*",
+                                       "|",
+                                       " ",
+                                       "\n",
+                                       "\r\n",
+                                       "a",
+                                       "b",
+                                       "\t",
+                                       std::string_view("\0", 1),
+                                       "\xff",
+                                       "\u00a0",
+                                       "\u200b",
+                                       "{{#a}}",
+                                       "{{/a}}",
+                                       "{{$a}}",
+                                       "  {{>p}}\n"};
     std::mt19937 random(12345);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> length(0, 24);
     for (int round = 0; round < 20000; ++round) {
         scratch_.release();
         std::string src;
-        for (int n = length(random); n > 0; --n) src += pieces[pick(random)];
+        for (int n = length(random); n > 0; --n)
+            src += pieces[pick(random)];
         const mustache::Parse_Result result = parse(src, "t", &scratch_, &scratch_);
         if (result.err) {
             ASSERT_EQ(result.tmpl.nodes.data, nullptr) << src;

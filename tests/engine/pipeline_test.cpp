@@ -19,14 +19,16 @@ std::string dump_filters(const Inline_List<Filter, MAX_FILTERS>& filters) {
     for (const Filter& f : filters) {
         if (!out.empty()) out += "; ";
         out += f.op;
-        for (std::string_view arg : f.args) out += " " + std::string(arg);
+        for (std::string_view arg : f.args)
+            out += " " + std::string(arg);
     }
     return out;
 }
 
 std::string bars(int n) {
     std::string expr = "a";
-    for (int i = 0; i < n; ++i) expr += " | f";
+    for (int i = 0; i < n; ++i)
+        expr += " | f";
     return expr;
 }
 
@@ -119,7 +121,7 @@ TEST(Pipeline_Memory, TransientListsAreReleasedAndMessagesStayInScratch) {
     Inline_List<Filter, MAX_FILTERS> filters;
 
     EXPECT_FALSE(parse_pipeline("a | b c | d", filters, 0).err);
-    EXPECT_GT(heap.allocations, 0);   // word lists
+    EXPECT_GT(heap.allocations, 0);    // word lists
     EXPECT_GT(scratch.allocations, 0); // parts list
     EXPECT_EQ(heap.live_bytes(), 0u);
     EXPECT_EQ(scratch.live_bytes(), 0u);

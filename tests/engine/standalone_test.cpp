@@ -33,9 +33,8 @@ TEST_F(Standalone_Test, CutsTagLinesAndRecordsIndents) {
         {"  {{>p}}\n", lines({"Text \"\" @0", "Partial \"p\" indent=\"  \" @2", "Text \"\" @8"})},
         {"\t{{<base}}\n",
          lines({"Text \"\" @0", "Parent \"base\" indent=\"\t\" @1", "Text \"\" @10"})},
-        {"\u00a0{{$b}}{{/b}}\u3000\n",
-         lines({"Text \"\" @0", "Block \"b\" indent=\"\u00a0\" @2", "Close \"b\" @8",
-                "Text \"\u3000\n\" @14"})},
+        {"\u00a0{{$b}}{{/b}}\u3000\n", lines({"Text \"\" @0", "Block \"b\" indent=\"\u00a0\" @2",
+                                              "Close \"b\" @8", "Text \"\u3000\n\" @14"})},
         // A carriage return before the line feed goes with the line break.
         {"\r\n  {{>p}}\r\n",
          lines({"Text \"\r\n\" @0", "Partial \"p\" indent=\"  \" @4", "Text \"\" @10"})},
@@ -51,19 +50,16 @@ TEST_F(Standalone_Test, CutsTagLinesAndRecordsIndents) {
         {"{{#a}}{{/a}}", lines({"Section \"a\" @0", "Close \"a\" @6"})},
         {"a\n{{>p}}", lines({"Text \"a\n\" @0", "Partial \"p\" @2"})},
         // A text between two standalone lines is cut once from each side.
-        {"{{#a}}\n\n  {{>p}}\n",
-         lines({"Section \"a\" @0", "Text \"\n\" @6", "Partial \"p\" indent=\"  \" @10",
-                "Text \"\" @16"})},
-        {"{{#a}}\n  {{>p}}\n",
-         lines({"Section \"a\" @0", "Text \"\" @6", "Partial \"p\" indent=\"  \" @9",
-                "Text \"\" @15"})},
+        {"{{#a}}\n\n  {{>p}}\n", lines({"Section \"a\" @0", "Text \"\n\" @6",
+                                        "Partial \"p\" indent=\"  \" @10", "Text \"\" @16"})},
+        {"{{#a}}\n  {{>p}}\n", lines({"Section \"a\" @0", "Text \"\" @6",
+                                      "Partial \"p\" indent=\"  \" @9", "Text \"\" @15"})},
         {"{{#a}}\n{{/a}}\n",
          lines({"Section \"a\" @0", "Text \"\" @6", "Close \"a\" @7", "Text \"\" @13"})},
         // Blocks keep the line break after a close tag on their own line.
         {"{{$x}}{{/x}}\n", lines({"Block \"x\" @0", "Close \"x\" @6", "Text \"\n\" @12"})},
-        {"a\n  {{$x}}{{/x}}\nb",
-         lines({"Text \"a\n\" @0", "Block \"x\" indent=\"  \" @4", "Close \"x\" @10",
-                "Text \"\nb\" @16"})},
+        {"a\n  {{$x}}{{/x}}\nb", lines({"Text \"a\n\" @0", "Block \"x\" indent=\"  \" @4",
+                                        "Close \"x\" @10", "Text \"\nb\" @16"})},
         {"{{#a}}{{$b}}{{/b}}\n",
          lines({"Section \"a\" @0", "Block \"b\" @6", "Close \"b\" @12", "Text \"\" @18"})},
         {"{{$x}}\n{{/x}}\n",
@@ -84,10 +80,10 @@ TEST_F(Standalone_Test, LinesWithOtherContentStayWhole) {
         "x{{#a}}\n",
         "{{#a}}x\n", // text after the tag
         "x {{#a}}\n",
-        "\n{{#a}} {{b}}",       // blank right text that is not the last token
-        "{{b}} {{#a}}\n",       // blank left text that is not the first token
-        "{{>p}}\u200b\n",       // zero-width space is not white space
-        "\xff{{>p}}\n",         // nor is an invalid byte
+        "\n{{#a}} {{b}}", // blank right text that is not the last token
+        "{{b}} {{#a}}\n", // blank left text that is not the first token
+        "{{>p}}\u200b\n", // zero-width space is not white space
+        "\xff{{>p}}\n",   // nor is an invalid byte
     };
     for (std::string_view src : cases) {
         SCOPED_TRACE(testing::Message() << "src: " << src);
@@ -99,7 +95,8 @@ TEST_F(Standalone_Test, LinesWithOtherContentStayWhole) {
 TEST_F(Standalone_Test, LongRunsOfTagsOnOneLineAreTrimmed) {
     std::string src = "  ";
     const int count = 200000;
-    for (int i = 0; i < count; ++i) src += "{{!c}}";
+    for (int i = 0; i < count; ++i)
+        src += "{{!c}}";
     src += "  \nend";
     mustache::Tokenize_Result result = mustache::tokenize(src, &scratch_);
     mustache::trim_standalone_whitespace(result.tokens);

@@ -101,14 +101,16 @@ TEST_F(Tokenizer_Test, TokensLiveInTheGivenAllocatorWithRoomForEight) {
     EXPECT_EQ(tokens_memory.allocations, 1);
 
     std::string many;
-    for (int i = 0; i < 9; ++i) many += "{{x}}";
+    for (int i = 0; i < 9; ++i)
+        many += "{{x}}";
     EXPECT_EQ(tokenize(many, &scratch_).tokens.capacity(), 16u);
 }
 
 TEST_F(Tokenizer_Test, HostileInputsEndInTokensOrAnError) {
     const std::size_t mb = 1 << 20;
     std::string repeated_tags;
-    for (std::size_t i = 0; i < mb / 4; ++i) repeated_tags += "{{}}";
+    for (std::size_t i = 0; i < mb / 4; ++i)
+        repeated_tags += "{{}}";
 
     const mustache::Tokenize_Result braces = tokenize(std::string(mb, '{'), &scratch_);
     ASSERT_TRUE(braces.err);
