@@ -83,7 +83,8 @@ struct Value {
     bool is_nil() const { return data == nullptr || id == nullptr; }
 };
 
-/// The identity of `T`; its description is built on first use and read-only after.
+/// The identity of `T`: the address of its one description, a constant built
+/// from the type at compile time (see type_describe.hpp for records and named types).
 template <class T> constexpr Type_Id type_of();
 
 /// A Value referring to `datum`, which must outlive every use of the Value.
