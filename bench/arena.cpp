@@ -28,7 +28,8 @@ char* heap_allocate_zeroed(std::size_t size, std::size_t alignment) {
 }
 
 void free_all(Pointer_List& list) {
-    for (std::size_t i = 0; i < list.count; ++i) std::free(list.items[i]);
+    for (std::size_t i = 0; i < list.count; ++i)
+        std::free(list.items[i]);
     list.count = 0;
 }
 
@@ -108,7 +109,8 @@ void Growing_Arena::reset() {
     };
     if (block_ != nullptr) retire(block_);
     block_ = nullptr;
-    for (std::size_t i = 0; i < used_.count; ++i) retire(used_.items[i]);
+    for (std::size_t i = 0; i < used_.count; ++i)
+        retire(used_.items[i]);
     used_.count = 0;
     free_all(out_of_band_);
     position_ = 0;

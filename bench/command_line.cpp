@@ -14,12 +14,18 @@ int digit_value(char c) {
 
 int prefix_base(char c) {
     switch (c) {
-    case 'b': return 2;
-    case 'o': return 8;
-    case 'd': return 10;
-    case 'z': return 12;
-    case 'x': return 16;
-    default: return 0;
+    case 'b':
+        return 2;
+    case 'o':
+        return 8;
+    case 'd':
+        return 10;
+    case 'z':
+        return 12;
+    case 'x':
+        return 16;
+    default:
+        return 0;
     }
 }
 

@@ -69,8 +69,9 @@ File_Text read_entire_file(const char* path, mustache::Allocator allocator) {
     if (fd < 0) return {{}, errno};
     struct stat status;
     const bool sized = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
-    const File_Text result = sized ? read_sized(fd, static_cast<std::size_t>(status.st_size), allocator)
-                                   : read_chunked(fd, allocator);
+    const File_Text result =
+        sized ? read_sized(fd, static_cast<std::size_t>(status.st_size), allocator)
+              : read_chunked(fd, allocator);
     ::close(fd); // a failed close loses nothing that was read
     return result;
 }

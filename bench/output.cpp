@@ -22,8 +22,8 @@ void Line::put(std::int64_t number) {
 
 void Line::put_fixed(double number, int decimals) {
     char digits[400];
-    const auto result = std::to_chars(digits, digits + sizeof digits, number,
-                                      std::chars_format::fixed, decimals);
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, decimals);
     if (result.ec != std::errc{}) return;
     put(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
@@ -54,6 +54,8 @@ void format_timing_line(Line& line, std::int64_t iterations, std::int64_t elapse
     line.put(std::string_view("ms"));
 }
 
-void exit_now_failed() { ::_exit(1); }
+void exit_now_failed() {
+    ::_exit(1);
+}
 
 } // namespace bench

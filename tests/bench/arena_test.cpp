@@ -13,7 +13,9 @@ using bench::ARENA_BLOCK_SIZE;
 using bench::ARENA_OUT_OF_BAND_THRESHOLD;
 using bench::Growing_Arena;
 
-std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+std::uintptr_t address(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p);
+}
 
 bool all_zero(const void* p, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(p);
@@ -29,8 +31,8 @@ TEST(Growing_Arena, AlignsEveryResultToAtLeastSixteen) {
         std::size_t expected_alignment;
     };
     const Case cases[] = {
-        {1, 1, 16},    {3, 2, 16},     {24, 8, 16},   {17, 16, 16},
-        {40, 32, 32},  {5, 64, 64},    {100, 256, 256}, {6553, 4096, 4096},
+        {1, 1, 16},    {3, 2, 16},     {24, 8, 16},        {17, 16, 16},
+        {40, 32, 32},  {5, 64, 64},    {100, 256, 256},    {6553, 4096, 4096},
         {7000, 1, 16}, {7000, 64, 64}, {9000, 4096, 4096},
     };
     Growing_Arena arena;
@@ -83,7 +85,8 @@ TEST(Growing_Arena, TakesANewBlockWhenTheCurrentOneIsFull) {
     Growing_Arena arena;
     const std::size_t piece = 6000; // 10 fit in one block, the 11th does not
     const char* first = static_cast<char*>(arena.allocate(piece, 16));
-    for (int i = 1; i < 10; ++i) (void)arena.allocate(piece, 16);
+    for (int i = 1; i < 10; ++i)
+        (void)arena.allocate(piece, 16);
     EXPECT_EQ(arena.block_count(), 1u);
     const char* eleventh = static_cast<char*>(arena.allocate(piece, 16));
     EXPECT_EQ(arena.block_count(), 2u);
@@ -92,8 +95,10 @@ TEST(Growing_Arena, TakesANewBlockWhenTheCurrentOneIsFull) {
 
 TEST(Growing_Arena, ResetReturnsEveryBlockAndOutOfBandAllocation) {
     Growing_Arena arena;
-    for (int i = 0; i < 40; ++i) (void)arena.allocate(5000, 16);
-    for (int i = 0; i < 3; ++i) (void)arena.allocate(10000, 16);
+    for (int i = 0; i < 40; ++i)
+        (void)arena.allocate(5000, 16);
+    for (int i = 0; i < 3; ++i)
+        (void)arena.allocate(10000, 16);
     ASSERT_GT(arena.block_count(), 2u);
     ASSERT_EQ(arena.out_of_band_count(), 3u);
 
@@ -139,9 +144,11 @@ TEST(Growing_Arena, DeallocateKeepsTheMemory) {
 TEST(Growing_Arena, ServesStandardContainersThatGrow) {
     Growing_Arena arena;
     std::pmr::vector<std::int64_t> numbers(&arena);
-    for (std::int64_t i = 0; i < 5000; ++i) numbers.push_back(i);
+    for (std::int64_t i = 0; i < 5000; ++i)
+        numbers.push_back(i);
     std::int64_t sum = 0;
-    for (const std::int64_t n : numbers) sum += n;
+    for (const std::int64_t n : numbers)
+        sum += n;
     EXPECT_EQ(sum, 5000 * 4999 / 2);
 }
 

@@ -102,7 +102,8 @@ TEST(Parse_Command_Line, TakesTheLastDumpPathAndTheLastValidCount) {
         std::vector<const char*> argv{"tmplclock"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         testing::Message trace;
-        for (const char* arg : c.args) trace << '[' << arg << ']';
+        for (const char* arg : c.args)
+            trace << '[' << arg << ']';
         SCOPED_TRACE(trace);
         const bench::Run_Settings settings = parse_command_line(argv);
         EXPECT_EQ(settings.dump_path, c.dump_path);

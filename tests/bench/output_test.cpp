@@ -51,7 +51,8 @@ TEST(Print_Line, CutsALongLineToTheBufferAndKeepsTheNewline) {
     const std::string line = capture.take();
     ASSERT_EQ(line.size(), bench::Line::CAPACITY);
     EXPECT_EQ(line.substr(0, 16), "failed to write ");
-    EXPECT_EQ(line.substr(16, bench::Line::CAPACITY - 17), std::string(bench::Line::CAPACITY - 17, 'p'));
+    EXPECT_EQ(line.substr(16, bench::Line::CAPACITY - 17),
+              std::string(bench::Line::CAPACITY - 17, 'p'));
     EXPECT_EQ(line.back(), '\n');
 }
 
