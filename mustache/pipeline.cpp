@@ -35,19 +35,32 @@ void split_at_bars(std::string_view expr, std::pmr::vector<std::string_view>& pa
     parts.push_back(expr.substr(begin));
 }
 
-void split_words(std::string_view text, std::pmr::vector<std::string_view>& words) {
+// The words of a filter: the first MAX_FILTER_ARGS + 1 kept, all of them counted.
+struct Filter_Words {
+    std::string_view items[MAX_FILTER_ARGS + 1];
+    std::int64_t count = 0;
+
+    void add(std::string_view word) {
+        if (count < MAX_FILTER_ARGS + 1) items[count] = word;
+        ++count;
+    }
+};
+
+Filter_Words split_words(std::string_view text) {
+    Filter_Words words;
     std::size_t word_start = NONE;
     for (std::size_t i = 0; i < text.size();) {
         const Decoded d = decode_utf8(text, i);
         if (!is_word_separator(d.code_point)) {
             if (word_start == NONE) word_start = i;
         } else if (word_start != NONE) {
-            words.push_back(text.substr(word_start, i - word_start));
+            words.add(text.substr(word_start, i - word_start));
             word_start = NONE;
         }
         i += d.length;
     }
-    if (word_start != NONE) words.push_back(text.substr(word_start));
+    if (word_start != NONE) words.add(text.substr(word_start));
+    return words;
 }
 
 // Parses one part after a '|' and appends its filter.
@@ -55,18 +68,18 @@ Error add_filter(std::string_view part, Inline_List<Filter, MAX_FILTERS>& filter
                  std::int64_t pos) {
     const std::string_view f = trim(part);
     if (f.empty()) return syntax_error("empty filter", pos);
-    std::pmr::vector<std::string_view> words(context().allocator);
-    words.reserve(MAX_FILTER_ARGS + 1);
-    split_words(f, words);
-    if (words.empty()) return syntax_error("filter missing op name", pos);
-    if (static_cast<std::int64_t>(words.size()) > MAX_FILTER_ARGS + 1)
-        return syntax_error(format_text(context().temp_allocator, "filter '", words[0], "' has ",
-                                        words.size() - 1, " args, max is ", MAX_FILTER_ARGS),
+    // The words live on the stack: a list in the long-lived allocator would
+    // grow an arena by one list per filter of every template parsed in a render.
+    const Filter_Words words = split_words(f);
+    if (words.count == 0) return syntax_error("filter missing op name", pos);
+    if (words.count > MAX_FILTER_ARGS + 1)
+        return syntax_error(format_text(context().temp_allocator, "filter '", words.items[0],
+                                        "' has ", words.count - 1, " args, max is ",
+                                        MAX_FILTER_ARGS),
                             pos);
     Filter filter;
-    filter.op = words[0];
-    for (std::size_t k = 1; k < words.size(); ++k)
-        filter.args.push(words[k]);
+    filter.op = words.items[0];
+    for (std::int64_t k = 1; k < words.count; ++k) filter.args.push(words.items[k]);
     filters.push(filter);
     return {};
 }

@@ -171,8 +171,9 @@ TEST_F(Data_Lookup, StructHasFieldAgreesWithRecordLookup) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(struct_has_field(c.in, c.field), c.has);
-        if (c.in.id != nullptr && c.in.id->kind == mustache::Type_Kind::Record)
+        if (c.in.id != nullptr && c.in.id->kind == mustache::Type_Kind::Record) {
             EXPECT_EQ(lookup_in(c.in, c.field).found, c.has);
+        }
     }
 }
 

@@ -114,14 +114,14 @@ TEST_F(Pipeline_Test, FilterTextsAreViewsOfTheExpression) {
     EXPECT_EQ(filters[0].args[0].data(), expr.data() + 16);
 }
 
-TEST(Pipeline_Memory, TransientListsAreReleasedAndMessagesStayInScratch) {
+TEST(Pipeline_Memory, OnlyThePartsListIsAllocatedAndMessagesStayInScratch) {
     parse_test::Counting_Resource heap;
     parse_test::Counting_Resource scratch;
     const mustache::Context_Guard guard({&heap, &scratch, {}});
     Inline_List<Filter, MAX_FILTERS> filters;
 
     EXPECT_FALSE(parse_pipeline("a | b c | d", filters, 0).err);
-    EXPECT_GT(heap.allocations, 0);    // word lists
+    EXPECT_EQ(heap.allocations, 0);    // words are counted on the stack
     EXPECT_GT(scratch.allocations, 0); // parts list
     EXPECT_EQ(heap.live_bytes(), 0u);
     EXPECT_EQ(scratch.live_bytes(), 0u);
