@@ -1,5 +1,5 @@
 // The parse-side procedures behind parse(). Variant programs link their own
-// forms of these in place of parser.cpp.
+// forms of parse_section (section_parser.cpp) and deindent_blocks (deindent.cpp).
 #pragma once
 
 #include <span>

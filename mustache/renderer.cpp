@@ -1,6 +1,4 @@
 // The node interpreter: walks a template's flat node array and writes output.
-#include <cstring>
-
 #include "mustache/render_support.hpp"
 #include "mustache/suggest.hpp"
 
@@ -165,26 +163,6 @@ Error render_template(const Template& tmpl, Context_Stack& context_stack, const 
     if (parsed.err) return parsed.err;
     return render_nodes(parsed.tmpl, parsed.tmpl.nodes.view(), context_stack, partials, sb,
                         overrides);
-}
-
-void write_indented(String_Builder& sb, std::string_view indent, std::string_view text) {
-    if (indent.empty() || text.empty()) {
-        sb.append(text);
-        return;
-    }
-    std::size_t start = 0;
-    while (start < text.size()) {
-        sb.append(indent);
-        const void* newline = std::memchr(text.data() + start, '\n', text.size() - start);
-        if (newline == nullptr) {
-            sb.append(text.substr(start));
-            return;
-        }
-        const auto end =
-            static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1;
-        sb.append(text.substr(start, end - start));
-        start = end;
-    }
 }
 
 } // namespace mustache

@@ -1,5 +1,6 @@
 // The render-side procedures behind render(). Variant programs link their own
-// forms of render, render_template, render_nodes and write_indented.
+// forms of render, render_template, render_nodes (renderer.cpp), write_indented
+// (write_indented.cpp) and the block-override procedures (blocks.cpp).
 #pragma once
 
 #include <memory_resource>

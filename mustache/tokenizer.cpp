@@ -47,19 +47,6 @@ Tag_Shape shape_of_tag(std::string_view src, std::size_t sigil_at) {
     }
 }
 
-// Offset of the first "{{" at or after `from`, or NONE. Jumps from "{" to "{".
-std::size_t find_tag_start(std::string_view src, std::size_t from) {
-    while (from + 1 < src.size()) {
-        // A "{" in the last byte cannot start a tag, so it is not searched.
-        const void* hit = std::memchr(src.data() + from, '{', src.size() - 1 - from);
-        if (hit == nullptr) return NONE;
-        const auto m = static_cast<std::size_t>(static_cast<const char*>(hit) - src.data());
-        if (src[m + 1] == '{') return m;
-        from = m + 2;
-    }
-    return NONE;
-}
-
 struct Tag_Scan {
     Token token;
     std::size_t end; ///< offset after the closing delimiter
