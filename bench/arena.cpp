@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <new>
 
 namespace bench {
 
@@ -18,13 +18,11 @@ std::size_t padding(const char* address, std::size_t alignment) {
     return round_up(at, alignment) - at;
 }
 
-// calloc where its own alignment suffices, so large fresh pages skip the memset.
-char* heap_allocate_zeroed(std::size_t size, std::size_t alignment) {
-    if (alignment <= alignof(std::max_align_t)) return static_cast<char*>(std::calloc(1, size));
-    const std::size_t rounded = round_up(size, alignment);
-    auto* memory = static_cast<char*>(std::aligned_alloc(alignment, rounded));
-    if (memory != nullptr) std::memset(memory, 0, rounded);
-    return memory;
+// Memory is not zero-filled: every caller of a memory_resource constructs what
+// it uses, and clearing each render's megabytes would dominate its cost.
+char* heap_allocate(std::size_t size, std::size_t alignment) {
+    if (alignment <= alignof(std::max_align_t)) return static_cast<char*>(std::malloc(size));
+    return static_cast<char*>(std::aligned_alloc(alignment, round_up(size, alignment)));
 }
 
 void free_all(Pointer_List& list) {
@@ -55,6 +53,12 @@ void Pointer_List::release() {
 }
 
 void* Growing_Arena::do_allocate(std::size_t size, std::size_t alignment) {
+    void* memory = try_allocate(size, alignment);
+    if (memory == nullptr) throw std::bad_alloc();
+    return memory;
+}
+
+void* Growing_Arena::try_allocate(std::size_t size, std::size_t alignment) {
     if (size >= ARENA_OUT_OF_BAND_THRESHOLD) return allocate_out_of_band(size, alignment);
     const std::size_t align = std::max(alignment, ARENA_MIN_ALIGNMENT);
     const std::size_t rounded = round_up(size, align);
@@ -73,7 +77,7 @@ void* Growing_Arena::do_allocate(std::size_t size, std::size_t alignment) {
 }
 
 void* Growing_Arena::allocate_out_of_band(std::size_t size, std::size_t alignment) {
-    char* memory = heap_allocate_zeroed(size, alignment);
+    char* memory = heap_allocate(size, alignment);
     if (memory == nullptr) return nullptr;
     if (!out_of_band_.push(memory)) {
         std::free(memory);
@@ -90,9 +94,8 @@ bool Growing_Arena::take_block(std::size_t alignment) {
     char* block;
     if (spare_.count > 0) {
         block = static_cast<char*>(spare_.items[--spare_.count]);
-        std::memset(block, 0, ARENA_BLOCK_SIZE);
     } else {
-        block = heap_allocate_zeroed(ARENA_BLOCK_SIZE, alignment);
+        block = heap_allocate(ARENA_BLOCK_SIZE, alignment);
         if (block == nullptr) return false;
     }
     block_ = block;

@@ -24,15 +24,19 @@ struct Pointer_List {
     void release();
 };
 
-/// Growing arena over the C heap. Every allocation is zero-filled;
-/// deallocate does nothing; reset returns every block and every out-of-band
-/// allocation to the heap. A request the heap cannot satisfy gives nullptr.
+/// Growing arena over the C heap. Memory is not zero-filled (callers construct
+/// what they use); deallocate does nothing; reset returns every block and every
+/// out-of-band allocation to the heap. A request the heap cannot satisfy throws
+/// std::bad_alloc, as every memory_resource does; try_allocate gives nullptr.
 class Growing_Arena final : public std::pmr::memory_resource {
   public:
     Growing_Arena() = default;
     ~Growing_Arena() override { destroy(); }
     Growing_Arena(const Growing_Arena&) = delete;
     Growing_Arena& operator=(const Growing_Arena&) = delete;
+
+    /// An allocation that gives nullptr instead of throwing when the heap is exhausted.
+    void* try_allocate(std::size_t size, std::size_t alignment);
 
     /// Returns all memory to the heap; the arena stays usable and holds nothing.
     void reset();

@@ -58,9 +58,6 @@ template <class T, class... Args> T& make_in(mustache::Allocator arena, Args&&..
 } // namespace
 
 mustache::Render_Result Page_Render::render() const {
-    mustache::Context ctx = mustache::context();
-    ctx.allocator = &scratch_arena;
-    const mustache::Context_Guard guard(ctx);
     return mustache::render(page, data, partials, &scratch_arena);
 }
 

@@ -27,10 +27,7 @@ struct Page_Render {
     const mustache::Partials& partials;
     Growing_Arena& scratch_arena;
 
-    /// Renders the page into the scratch arena. The few arrays the engine
-    /// takes from the context's long-lived allocator during a render and
-    /// frees at once come from the scratch arena as well: the main arena
-    /// cannot free them, and would grow with every render.
+    /// Renders the page into the scratch arena.
     mustache::Render_Result render() const;
 };
 

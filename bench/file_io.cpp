@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,9 +22,18 @@ ssize_t read_some(int fd, char* buffer, std::size_t size) {
     return n;
 }
 
+// Exhaustion is reported as ENOMEM (the "Out_Of_Memory" line), not thrown on.
+char* allocate_text(mustache::Allocator allocator, std::size_t size) {
+    try {
+        return static_cast<char*>(allocator->allocate(size, 1));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 // Reads into exactly `size` bytes; end of file ends the text early.
 File_Text read_sized(int fd, std::size_t size, mustache::Allocator allocator) {
-    auto* data = static_cast<char*>(allocator->allocate(size, 1));
+    char* data = allocate_text(allocator, size);
     if (data == nullptr) return {{}, ENOMEM};
     std::size_t length = 0;
     while (length < size) {
@@ -49,7 +59,7 @@ File_Text read_chunked(int fd, mustache::Allocator allocator) {
         const auto count = static_cast<std::size_t>(n);
         if (capacity - length < count) {
             const std::size_t grown = std::max({2 * capacity, std::size_t{8}, length + count});
-            auto* bigger = static_cast<char*>(allocator->allocate(grown, 1));
+            char* bigger = allocate_text(allocator, grown);
             if (bigger == nullptr) return {{}, ENOMEM};
             if (length > 0) std::memcpy(bigger, data, length);
             if (data != nullptr) allocator->deallocate(data, capacity, 1);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory_resource>
+#include <new>
+#include <type_traits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -32,13 +34,20 @@ using Error = std::optional<Error_Body>;
 /// Error_Body{msg = "empty filter", pos = 0, kind = "Syntax"}.
 std::string_view format_error_record(Allocator allocator, const Error_Body& body);
 
-/// Bounded list stored inline with its count.
+/// Bounded list stored inline with its count. Slots past `count` are left
+/// uninitialized, so a node with no filters does not pay for writing eight.
 template <class T, std::size_t N> struct Inline_List {
-    T items[N]{};
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+    union {
+        T items[N];
+    };
     std::int64_t count = 0;
 
+    Inline_List() {}
+
     static constexpr std::int64_t capacity = N;
-    void push(const T& item) { items[count++] = item; }
+    void push(const T& item) { ::new (static_cast<void*>(items + count++)) T(item); }
     const T* begin() const { return items; }
     const T* end() const { return items + count; }
     const T& operator[](std::int64_t i) const { return items[i]; }

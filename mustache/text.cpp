@@ -57,15 +57,33 @@ std::size_t white_space_before(std::string_view text, std::size_t end) {
 
 } // namespace
 
+namespace {
+
+bool is_ascii_white_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+} // namespace
+
 std::string_view trim(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
+        const auto b = static_cast<unsigned char>(text[begin]);
+        if (b < 0x80) {
+            if (!is_ascii_white_space(b)) break;
+            ++begin;
+            continue;
+        }
         const Decoded d = decode_utf8(text, begin);
         if (!is_white_space(d.code_point)) break;
         begin += d.length;
     }
     std::size_t end = text.size();
     while (end > begin) {
+        const auto b = static_cast<unsigned char>(text[end - 1]);
+        if (b < 0x80) {
+            if (!is_ascii_white_space(b)) break;
+            --end;
+            continue;
+        }
         const std::size_t len = white_space_before(text, end);
         if (len == 0) break;
         end -= len;

@@ -17,13 +17,6 @@ std::uintptr_t address(const void* p) {
     return reinterpret_cast<std::uintptr_t>(p);
 }
 
-bool all_zero(const void* p, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < size; ++i)
-        if (bytes[i] != 0) return false;
-    return true;
-}
-
 TEST(Growing_Arena, AlignsEveryResultToAtLeastSixteen) {
     struct Case {
         std::size_t size;
@@ -114,21 +107,17 @@ TEST(Growing_Arena, ResetReturnsEveryBlockAndOutOfBandAllocation) {
     EXPECT_EQ(arena.out_of_band_count(), 0u);
 }
 
-TEST(Growing_Arena, EveryAllocationIsZeroFilled) {
+#ifdef __SANITIZE_ADDRESS__
+// Let an impossible request fail as it does without the sanitizer.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
+TEST(Growing_Arena, ExhaustionThrowsOrGivesNull) {
     Growing_Arena arena;
-    const std::size_t sizes[] = {1, 48, 6553, 6554, 100000};
-    // Dirty the memory, reset, and ask again: the heap may hand back the
-    // same bytes, which must come back zeroed.
-    for (int round = 0; round < 3; ++round) {
-        for (const std::size_t size : sizes) {
-            SCOPED_TRACE(testing::Message() << "round " << round << " size " << size);
-            void* p = arena.allocate(size, 16);
-            ASSERT_NE(p, nullptr);
-            EXPECT_TRUE(all_zero(p, size));
-            std::memset(p, 0xff, size);
-        }
-        arena.reset();
-    }
+    const std::size_t huge = std::size_t{1} << 62;
+    EXPECT_EQ(arena.try_allocate(huge, 16), nullptr);
+    EXPECT_THROW((void)arena.allocate(huge, 16), std::bad_alloc);
+    EXPECT_EQ(arena.out_of_band_count(), 0u);
 }
 
 TEST(Growing_Arena, DeallocateKeepsTheMemory) {
