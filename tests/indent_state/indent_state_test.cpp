@@ -1,0 +1,98 @@
+// tmplclock-b's renderer: included templates are indented as their output is written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "mustache/mustache.hpp"
+#include "variants/indent_state/indent_state.hpp"
+
+namespace {
+
+using mustache::Value;
+using mustache::value_of;
+using Map = std::unordered_map<std::string_view, Value>;
+
+class Indent_State_Render : public ::testing::Test {
+  protected:
+    Indent_State_Render()
+        : guard_(mustache::Context{std::pmr::new_delete_resource(), &scratch_, {}}) {}
+
+    void add_partial(std::string_view name, std::string_view src) {
+        auto [tmpl, err] = mustache::parse(src, name, &scratch_, &scratch_);
+        ASSERT_FALSE(err) << err->msg;
+        partials.emplace(name, tmpl);
+    }
+
+    std::string render(std::string_view src, Value data) {
+        auto [tmpl, parse_err] = mustache::parse(src, "page", &scratch_, &scratch_);
+        EXPECT_FALSE(parse_err);
+        auto [out, err] = mustache::render(tmpl, data, partials, &scratch_);
+        EXPECT_FALSE(err) << err->msg;
+        return std::string(out);
+    }
+
+    std::pmr::monotonic_buffer_resource scratch_;
+    mustache::Context_Guard guard_;
+    mustache::Partials partials{&scratch_};
+};
+
+} // namespace
+
+TEST_F(Indent_State_Render, IndentationFollowsOutputLines) {
+    add_partial("empty", "");
+    add_partial("items", "{{#items}}{{.}}\n{{/items}}");
+    add_partial("p1", "x\n  {{>p2}}\ny\n");
+    add_partial("p2", "z\n");
+    add_partial("inline_start", "x\n{{>z}}!\n");
+    add_partial("z", "z");
+    add_partial("base", "a\n  {{$b}}\n  x\n  {{/b}}\nc\n");
+    add_partial("unknown", "x\n{{missing}}y\n");
+    add_partial("plain", "a\n  {{$b}}\n    q\n  {{/b}}\n");
+    const std::string_view a = "a", b = "b";
+    const std::vector<Value> items{value_of(a), value_of(b)};
+    const Map data{{"items", value_of(items)}};
+    struct Case {
+        std::string_view src, expected;
+    } cases[] = {
+        {"  {{>empty}}\n", "  "},
+        {"  {{>items}}\n", "  a\n  b\n"},
+        {"  {{>p1}}\n", "  x\n  z\ny\n"},
+        {"  {{>inline_start}}\n", "  x\nz!\n"},
+        {"  {{<base}}{{/base}}\n", "  a\n  x\n  c\n"},
+        // The tag takes the pending indentation although it writes nothing.
+        {"  {{>unknown}}\n", "  x\n  y\n"},
+        // Without indentation the output is the main renderer's.
+        {"{{>plain}}", "a\n  q\n"},
+        {"<{{>p1}}>", "<x\n  z\ny\n>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.src);
+        EXPECT_EQ(render(c.src, value_of(data)), c.expected);
+    }
+}
+
+TEST(Indent_State_Write, WritesTheIndentOnlyBeforeWrittenLines) {
+    struct Case {
+        std::string_view text;
+        bool at_line_start;
+        std::string_view expected;
+        bool after;
+    } cases[] = {
+        {"a\nb", false, "a\n  b", false},
+        {"a\n", true, "  a\n", true},
+        {"a\n\nb", true, "  a\n  \n  b", false},
+        {"", true, "", true},
+        {"", false, "", false},
+    };
+    std::pmr::monotonic_buffer_resource arena;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        mustache::String_Builder sb(&arena);
+        bool flag = c.at_line_start;
+        mustache::write_indented(sb, "  ", c.text, flag);
+        EXPECT_EQ(sb.view(), c.expected);
+        EXPECT_EQ(flag, c.after);
+    }
+}
