@@ -9,12 +9,6 @@ namespace mustache {
 
 namespace {
 
-const Type_Info* follow_named(const Type_Info* info) {
-    while (info->kind == Type_Kind::Named)
-        info = info->base;
-    return info;
-}
-
 // The members a union may hold without a tag: it then always holds that one.
 bool is_untagged_member(Type_Id member) {
     const Type_Info* info = follow_named(member);
@@ -67,23 +61,6 @@ bool has_field(const Type_Info& record, std::string_view name) {
     return false;
 }
 
-struct Key_Parts {
-    std::array<std::string_view, MAX_KEY_PARTS> parts;
-    std::size_t count = 0;
-};
-
-// Splits at every '.', empty parts included, keeping at most MAX_KEY_PARTS.
-Key_Parts split_key(std::string_view name) {
-    Key_Parts key;
-    std::size_t start = 0;
-    while (key.count < MAX_KEY_PARTS) {
-        const std::size_t dot = name.find('.', start);
-        key.parts[key.count++] = name.substr(start, dot - start);
-        if (dot == std::string_view::npos) break;
-        start = dot + 1;
-    }
-    return key;
-}
 
 bool all_zero(const void* datum, std::size_t size) {
     if (size == 0) return true;
@@ -141,6 +118,24 @@ std::string_view entity(char c) {
 
 } // namespace
 
+const Type_Info* follow_named(const Type_Info* info) {
+    while (info != nullptr && info->kind == Type_Kind::Named)
+        info = info->base;
+    return info;
+}
+
+Key_Parts split_key(std::string_view name) {
+    Key_Parts key;
+    std::size_t start = 0;
+    while (key.count < MAX_KEY_PARTS) {
+        const std::size_t dot = name.find('.', start);
+        key.items[key.count++] = name.substr(start, dot - start);
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return key;
+}
+
 Base_Value base_value(Value v) {
     for (;;) {
         if (v.is_nil()) return {Value{}, nullptr};
@@ -171,9 +166,9 @@ Value resolve_name(std::string_view name, std::span<const Value> context_stack) 
     Lookup found{};
     for (auto entry = context_stack.rbegin(); entry != context_stack.rend() && !found.found;
          ++entry)
-        found = lookup_in(*entry, key.parts[0]);
+        found = lookup_in(*entry, key.items[0]);
     for (std::size_t i = 1; i < key.count && found.found; ++i)
-        found = lookup_in(found.value, key.parts[i]);
+        found = lookup_in(found.value, key.items[i]);
     return found.found ? found.value : Value{};
 }
 

@@ -12,6 +12,16 @@ namespace mustache {
 /// A key is split at '.' into at most this many parts.
 inline constexpr std::size_t MAX_KEY_PARTS = 16;
 
+/// A key split at every '.', empty parts included; parts past MAX_KEY_PARTS are dropped.
+struct Key_Parts {
+    std::string_view items[MAX_KEY_PARTS];
+    std::size_t count = 0;
+};
+Key_Parts split_key(std::string_view key);
+
+/// Follows named types to the first description that is not one; null stays null.
+const Type_Info* follow_named(const Type_Info* info);
+
 /// A value with unions replaced by their active member, and its base description
 /// (named types followed); `info` is null when the value is nil.
 struct Base_Value {

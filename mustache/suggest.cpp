@@ -64,12 +64,6 @@ std::int64_t edit_distance_long(std::string_view name, std::string_view candidat
     return distance;
 }
 
-const Type_Info* follow_named(const Type_Info* info) {
-    while (info != nullptr && info->kind == Type_Kind::Named)
-        info = info->base;
-    return info;
-}
-
 void append_field_names(const Type_Info& record, Candidates& list) {
     for (std::size_t k = 0; k < record.field_count; ++k) {
         const Field_Info& field = record.fields[k];
@@ -80,27 +74,6 @@ void append_field_names(const Type_Info& record, Candidates& list) {
         const Type_Info* inner = follow_named(field.type);
         if (inner != nullptr && inner->kind == Type_Kind::Record) append_field_names(*inner, list);
     }
-}
-
-struct Key_Parts {
-    std::string_view items[MAX_KEY_PARTS];
-    std::size_t count = 0;
-};
-
-// Splits at every '.', empty parts included; parts past the limit are dropped.
-Key_Parts split_key(std::string_view key) {
-    Key_Parts parts;
-    std::size_t start = 0;
-    while (parts.count < MAX_KEY_PARTS) {
-        const std::size_t dot = key.find('.', start);
-        if (dot == std::string_view::npos) {
-            parts.items[parts.count++] = key.substr(start);
-            break;
-        }
-        parts.items[parts.count++] = key.substr(start, dot - start);
-        start = dot + 1;
-    }
-    return parts;
 }
 
 } // namespace
