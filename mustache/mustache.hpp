@@ -84,7 +84,14 @@ struct Node {
     Inline_List<Filter, MAX_FILTERS> filters;
     bool dynamic = false;
     std::string_view indent;
+#ifdef MUSTACHE_NODE_RANGES
+    // tmplclock-c: the subtree as an index range of the template's node array,
+    // which stays correct when the array moves; the reader needs the array beside.
+    std::int64_t children_start = -1; ///< i + 1 for a container at index i, -1 otherwise
+    std::int64_t children_count = 0;  ///< number of nodes in the subtree
+#else
     std::span<const Node> children;
+#endif
     std::string_view raw_body;
     std::int64_t pos = 0;
 };

@@ -15,10 +15,21 @@
 namespace mustache {
 
 /// The body a child template supplies for a named block of its parent.
+#ifdef MUSTACHE_NODE_RANGES
+// tmplclock-c: the body is a range of the defining template's node array, and
+// must be cut from that array, never from the one being rendered.
+struct Block_Override {
+    std::span<const Node> all_nodes; ///< the whole node array of the defining template
+    std::int64_t children_start;     ///< the overriding block's children_start
+    std::int64_t children_count;     ///< the overriding block's children_count
+    Template tmpl;                   ///< the template that defined it
+};
+#else
 struct Block_Override {
     std::span<const Node> nodes; ///< the overriding block's children
     Template tmpl;               ///< the template that defined it
 };
+#endif
 
 /// Block overrides in force, by block name.
 using Overrides = std::pmr::unordered_map<std::string_view, Block_Override>;

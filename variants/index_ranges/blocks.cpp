@@ -1,0 +1,50 @@
+// tmplclock-c's block overrides of parent tags: an override records the index
+// range of its block and the node array it belongs to, and the parent's
+// subtree is cut from the array being rendered.
+#include <algorithm>
+#include <unordered_set>
+
+#include "mustache/suggest.hpp"
+#include "variants/index_ranges/index_ranges.hpp"
+
+namespace mustache {
+
+Overrides merge_block_overrides(const Template& tmpl, std::span<const Node> all_nodes,
+                                const Node& parent, const Overrides& overrides) {
+    Overrides merged(overrides, context().temp_allocator);
+    const std::span<const Node> children = cut(all_nodes, parent);
+    for (std::size_t i = 0; i < children.size(); i += 1 + children[i].children_count) {
+        const Node& child = children[i];
+        // An override from further out, or an earlier block of this tag, wins.
+        if (child.kind == Node_Kind::Block)
+            merged.try_emplace(child.key, Block_Override{all_nodes, child.children_start,
+                                                         child.children_count, tmpl});
+    }
+    return merged;
+}
+
+std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl) {
+    const Allocator temp = context().temp_allocator;
+    std::pmr::vector<std::string_view> names(temp);
+    std::pmr::unordered_set<std::string_view> seen(temp);
+    for (const Node& node : tmpl.nodes.view())
+        if (node.kind == Node_Kind::Block && seen.insert(node.key).second)
+            names.push_back(node.key);
+    return names;
+}
+
+void warn_unmatched_block_overrides(const Template& tmpl, std::span<const Node> all_nodes,
+                                    const Node& parent, const Template& parent_tmpl) {
+    const std::pmr::vector<std::string_view> names = collect_block_names(parent_tmpl);
+    for (const Node& node : cut(all_nodes, parent)) {
+        if (node.kind != Node_Kind::Block) continue;
+        if (std::find(names.begin(), names.end(), node.key) != names.end()) continue;
+        const std::string_view message =
+            format_text(context().temp_allocator, "block override '", node.key,
+                        "' has no match in parent template '", display_name(parent_tmpl), "'");
+        report_warning(message, suggest_correction(names, node.key), tmpl, node.pos,
+                       std::source_location::current());
+    }
+}
+
+} // namespace mustache

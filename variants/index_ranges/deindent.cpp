@@ -1,0 +1,50 @@
+// tmplclock-c's deindent_blocks: walks index ranges of the whole node array,
+// with the byte-by-byte measure and rewrite of line_indent.cpp.
+#include "mustache/parser.hpp"
+#include "variants/byte_loop/line_indent.hpp"
+#include "variants/index_ranges/index_ranges.hpp"
+
+namespace mustache {
+
+namespace {
+
+// The common indentation of the direct texts of `body`; empty when there is none.
+std::string_view common_indent(std::span<const Node> body) {
+    Indent_Measure measure;
+    for (std::size_t j = 0; j < body.size(); j += 1 + body[j].children_count)
+        if (body[j].kind == Node_Kind::Text && !body[j].text.empty())
+            measure_line_indents(body[j].text, measure);
+    return measure.prefix;
+}
+
+void deindent_block(Node& block, std::span<Node> body, Allocator allocator) {
+    const std::string_view prefix = common_indent(body);
+    if (prefix.empty()) return;
+    if (block.indent.empty()) block.indent = prefix;
+    for (std::size_t j = 0; j < body.size(); j += 1 + body[j].children_count)
+        if (body[j].kind == Node_Kind::Text && !body[j].text.empty())
+            body[j].text = remove_line_indent(body[j].text, prefix, allocator);
+}
+
+} // namespace
+
+void deindent_blocks(std::span<Node> nodes, std::int64_t start, std::int64_t end,
+                     Allocator allocator) {
+    if (start >= end) return;
+    check_node_range(start, end - start, nodes.size());
+    for (std::int64_t i = start; i < end; i += 1 + nodes[i].children_count) {
+        Node& node = nodes[i];
+        if (!is_container(node.kind) || node.children_count == 0) continue;
+        // Blocks nested inside are done before this one.
+        deindent_blocks(nodes, node.children_start, node.children_start + node.children_count,
+                        allocator);
+        if (node.kind == Node_Kind::Block) deindent_block(node, cut(nodes, node), allocator);
+    }
+}
+
+// The shared parse calls the main form's signature: the whole array is the run.
+void deindent_blocks(std::span<Node> nodes, Allocator allocator) {
+    deindent_blocks(nodes, 0, static_cast<std::int64_t>(nodes.size()), allocator);
+}
+
+} // namespace mustache
