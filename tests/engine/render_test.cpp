@@ -198,6 +198,7 @@ std::string_view unclosed() { return "{{#a}}"; }
 std::int64_t forty_two() { return 42; }
 std::string_view echo_body(std::string_view body) { return body; }
 std::string_view open_section(std::string_view) { return "{{#a}}"; }
+std::string_view unknown_inside() { return "x {{nope}}"; }
 bool is_long(std::string_view body) { return body.size() > 3; }
 } // namespace
 
@@ -338,6 +339,19 @@ TEST_F(Render, UnmatchedOverrideDiagnostic) {
                             "3 | {{/base}}\n"
                             "  |\n");
     EXPECT_NE(log.functions[0].find("warn_unmatched_block_overrides"), std::string::npos);
+}
+
+TEST_F(Render, WarningsInsideLambdaOutputCiteTheLambda) {
+    const mustache::Interp_Lambda_String lambda = unknown_inside;
+    const Map data{{"lam", value_of(lambda)}};
+    EXPECT_EQ(render_ok("{{lam}}", value_of(data)), "x ");
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_EQ(log.texts[0], "unknown key 'nope'\n"
+                            " --> <lambda output from 'lam'>:1:3\n"
+                            "  |\n"
+                            "1 | x {{nope}}\n"
+                            "  |   ^^^^^^^^\n"
+                            "  |\n");
 }
 
 TEST(Write_Indented, IndentsEveryLineButAfterAFinalNewline) {
