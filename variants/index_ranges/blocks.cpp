@@ -13,7 +13,7 @@ Overrides merge_block_overrides(const Template& tmpl, std::span<const Node> all_
                                 const Node& parent, const Overrides& overrides) {
     Overrides merged(overrides, context().temp_allocator);
     const std::span<const Node> children = cut(all_nodes, parent);
-    for (std::size_t i = 0; i < children.size(); i += 1 + children[i].children_count) {
+    for (std::size_t i = 0; i < children.size(); i = next_sibling(children, i)) {
         const Node& child = children[i];
         // An override from further out, or an earlier block of this tag, wins.
         if (child.kind == Node_Kind::Block)

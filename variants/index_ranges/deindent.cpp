@@ -11,7 +11,7 @@ namespace {
 // The common indentation of the direct texts of `body`; empty when there is none.
 std::string_view common_indent(std::span<const Node> body) {
     Indent_Measure measure;
-    for (std::size_t j = 0; j < body.size(); j += 1 + body[j].children_count)
+    for (std::size_t j = 0; j < body.size(); j = next_sibling(body, j))
         if (body[j].kind == Node_Kind::Text && !body[j].text.empty())
             measure_line_indents(body[j].text, measure);
     return measure.prefix;
@@ -21,7 +21,7 @@ void deindent_block(Node& block, std::span<Node> body, Allocator allocator) {
     const std::string_view prefix = common_indent(body);
     if (prefix.empty()) return;
     if (block.indent.empty()) block.indent = prefix;
-    for (std::size_t j = 0; j < body.size(); j += 1 + body[j].children_count)
+    for (std::size_t j = 0; j < body.size(); j = next_sibling(body, j))
         if (body[j].kind == Node_Kind::Text && !body[j].text.empty())
             body[j].text = remove_line_indent(body[j].text, prefix, allocator);
 }
@@ -32,13 +32,15 @@ void deindent_blocks(std::span<Node> nodes, std::int64_t start, std::int64_t end
                      Allocator allocator) {
     if (start >= end) return;
     check_node_range(start, end - start, nodes.size());
-    for (std::int64_t i = start; i < end; i += 1 + nodes[i].children_count) {
+    for (auto i = static_cast<std::size_t>(start); i < static_cast<std::size_t>(end);
+         i = next_sibling(nodes, i)) {
         Node& node = nodes[i];
         if (!is_container(node.kind) || node.children_count == 0) continue;
+        const std::span<Node> body = cut(nodes, node);
         // Blocks nested inside are done before this one.
         deindent_blocks(nodes, node.children_start, node.children_start + node.children_count,
                         allocator);
-        if (node.kind == Node_Kind::Block) deindent_block(node, cut(nodes, node), allocator);
+        if (node.kind == Node_Kind::Block) deindent_block(node, body, allocator);
     }
 }
 

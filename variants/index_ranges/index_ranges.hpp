@@ -34,6 +34,14 @@ template <class N> std::span<N> cut(std::span<N> all_nodes, const Node& containe
     return cut(all_nodes, container.children_start, container.children_count);
 }
 
+/// The index after the subtree of `nodes[i]` (its next sibling), checked to
+/// lie inside `nodes`, so that every walk over a run moves forward and stays in it.
+template <class N> std::size_t next_sibling(std::span<N> nodes, std::size_t i) {
+    const std::int64_t count = nodes[i].children_count;
+    check_node_range(static_cast<std::int64_t>(i) + 1, count, nodes.size());
+    return i + 1 + static_cast<std::size_t>(count);
+}
+
 /// Strips the common indentation of every block body in the run of sibling
 /// subtrees from `start` up to `end` of the whole node array `nodes`.
 void deindent_blocks(std::span<Node> nodes, std::int64_t start, std::int64_t end,

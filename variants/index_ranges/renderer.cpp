@@ -166,8 +166,7 @@ Error render_nodes(const Template& tmpl, std::span<const Node> all_nodes,
     const Depth_Guard depth;
     if (Error err = depth.check(nodes)) return err;
     const Run run{tmpl, all_nodes, context_stack, partials, sb, overrides};
-    // Non-containers count no children, so one step rule serves every node.
-    for (std::size_t i = 0; i < nodes.size(); i += 1 + nodes[i].children_count)
+    for (std::size_t i = 0; i < nodes.size(); i = next_sibling(nodes, i))
         if (Error err = render_node(run, nodes[i])) return err;
     return {};
 }
