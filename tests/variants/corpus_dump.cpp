@@ -192,7 +192,8 @@ void container(Rng& rng, std::string& out, int depth, std::string_view sigil,
 
 void structured_item(Rng& rng, std::string& out, int depth) {
     static const std::string_view texts[] = {"a", "b c", " ", "\n", "  ", "\t", "\n  ",
-                                             "\n\t ", "x{y", "}", "\r\n", "\n    d\n"};
+                                             "\n\t ", "x{y", "}", "\r\n", "\n    d\n",
+                                             "\n\t x", "\n  y\n", "\n \tz"};
     static const std::string_view tags[] = {
         "{{x}}",   "{{&x}}",   "{{{x}}}",           "{{n}}",          "{{missing}}", "{{lam}}",
         "{{&lam}}", "{{bad}}", "{{date | format}}", "{{x | format}}", "{{.}}",       "{{name}}",
