@@ -95,10 +95,10 @@ TEST(Byte_Loop_Remove_Indent, RemovesThePrefixFromEveryLineThatBeginsWithIt) {
         if (const std::size_t at = c.text.find(c.prefix); at != NONE)
             prefixes.push_back(c.text.substr(at, c.prefix.size()));
         for (std::string_view prefix : prefixes) {
-            allocator.live.clear();
+            const std::size_t live = allocator.live.size();
             EXPECT_EQ(mustache::remove_line_indent(c.text, prefix, &allocator), c.expected);
-            ASSERT_EQ(allocator.live.size(), 1u);
-            EXPECT_EQ(allocator.live[0].bytes, c.text.size());
+            ASSERT_EQ(allocator.live.size(), live + 1);
+            EXPECT_EQ(allocator.live.back().bytes, c.text.size());
         }
     }
 }
