@@ -21,18 +21,9 @@ TEST(Byte_Loop_Tag_Search, FindsTheFirstBracePairFromTheSearchPosition) {
         std::string_view src;
         std::size_t from, expected;
     } cases[] = {
-        {"", 0, NONE},
-        {"{", 0, NONE},
-        {"{{", 0, 0},
-        {"abc{", 0, NONE},
-        {"abc{{", 0, 3},
-        {"x{y{{z}}", 0, 3},
-        {"{x{x{", 0, NONE},
-        {"{{{{a}}}}", 0, 0},
-        {"{{{{a}}}}", 1, 1},
-        {"a{{b{{", 2, 4},
-        {"a{{b}}", 6, NONE},
-        {"}}{ {{", 2, 4},
+        {"", 0, NONE},       {"{", 0, NONE},     {"{{", 0, 0},        {"abc{", 0, NONE},
+        {"abc{{", 0, 3},     {"x{y{{z}}", 0, 3}, {"{x{x{", 0, NONE},  {"{{{{a}}}}", 0, 0},
+        {"{{{{a}}}}", 1, 1}, {"a{{b{{", 2, 4},   {"a{{b}}", 6, NONE}, {"}}{ {{", 2, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.src << " from " << c.from);
@@ -46,12 +37,8 @@ TEST(Byte_Loop_Measure, SmallestIndentOfTheNonBlankLinesFirstLineWinning) {
         std::size_t count;
         std::size_t text, offset; ///< where the prefix lies: texts[text] from offset
     } cases[] = {
-        {{"  a\n\tb"}, 1, 0, 4},
-        {{" a\n\tb"}, 1, 0, 0},
-        {{"    a\n", "  b"}, 2, 1, 0},
-        {{"  a\n \n\u3000\n\n"}, 2, 0, 0},
-        {{"x\n  y"}, 0, 0, 0},
-        {{"\t \tz"}, 3, 0, 0},
+        {{"  a\n\tb"}, 1, 0, 4},           {{" a\n\tb"}, 1, 0, 0}, {{"    a\n", "  b"}, 2, 1, 0},
+        {{"  a\n \n\u3000\n\n"}, 2, 0, 0}, {{"x\n  y"}, 0, 0, 0},  {{"\t \tz"}, 3, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.texts[0]);

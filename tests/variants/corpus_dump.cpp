@@ -59,9 +59,7 @@ class Rng {
         state_ ^= state_ >> 27;
         return static_cast<std::size_t>((state_ * 2685821657736338717ull) >> 33) % n;
     }
-    template <class T, std::size_t N> const T& pick(const T (&items)[N]) {
-        return items[below(N)];
-    }
+    template <class T, std::size_t N> const T& pick(const T (&items)[N]) { return items[below(N)]; }
 
   private:
     std::uint64_t state_ = 0x9e3779b97f4a7c15ull;
@@ -100,8 +98,9 @@ std::string dump_nodes(const mustache::Template& tmpl) {
         const std::string_view shown = n.kind == Node_Kind::Text ? n.text : n.key;
         out += std::string(kind_name(n.kind)) + " \"" + std::string(shown) + "\"";
         // Rewritten block texts are copies; every other text is a slice of the source.
-        const bool in_source = shown.empty() || (shown.data() >= src.data() &&
-                                                 shown.data() + shown.size() <= src.data() + src.size());
+        const bool in_source =
+            shown.empty() ||
+            (shown.data() >= src.data() && shown.data() + shown.size() <= src.data() + src.size());
         if (!in_source) out += " copied";
         for (const mustache::Filter& f : n.filters) {
             out += " |" + std::string(f.op);
@@ -124,14 +123,22 @@ std::string error_line(const mustache::Error_Body& err) {
 
 void keep_warning(void* data, std::int64_t level, std::string_view text, std::uint64_t,
                   const std::source_location&) {
-    *static_cast<std::string*>(data) += "warning " + std::to_string(level) + "\n" +
-                                        std::string(text);
+    *static_cast<std::string*>(data) +=
+        "warning " + std::to_string(level) + "\n" + std::string(text);
 }
 
-std::string_view lambda_text() { return "{{#list}}<{{name}}>{{/list}}{{x}}"; }
-std::string_view broken_lambda() { return "{{#a}}"; }
-std::string_view echo_body(std::string_view body) { return body; }
-std::string_view wrap_body(std::string_view) { return "{{#yes}}({{x}}){{/yes}}"; }
+std::string_view lambda_text() {
+    return "{{#list}}<{{name}}>{{/list}}{{x}}";
+}
+std::string_view broken_lambda() {
+    return "{{#a}}";
+}
+std::string_view echo_body(std::string_view body) {
+    return body;
+}
+std::string_view wrap_body(std::string_view) {
+    return "{{#yes}}({{x}}){{/yes}}";
+}
 
 // The data every template renders against.
 struct Corpus_Data {
@@ -144,10 +151,10 @@ struct Corpus_Data {
     mustache::Section_Lambda_String echo = echo_body, wrap = wrap_body;
     std::string_view date = "2025-07-21T12:00:00Z", which = "q";
     std::unordered_map<std::string_view, Value> map{
-        {"x", value_of(x)},       {"n", value_of(n)},         {"yes", value_of(yes)},
-        {"no", value_of(no)},     {"list", value_of(list)},   {"empty", value_of(empty)},
-        {"lam", value_of(lam)},   {"bad", value_of(bad)},     {"echo", value_of(echo)},
-        {"wrap", value_of(wrap)}, {"date", value_of(date)},   {"which", value_of(which)}};
+        {"x", value_of(x)},       {"n", value_of(n)},       {"yes", value_of(yes)},
+        {"no", value_of(no)},     {"list", value_of(list)}, {"empty", value_of(empty)},
+        {"lam", value_of(lam)},   {"bad", value_of(bad)},   {"echo", value_of(echo)},
+        {"wrap", value_of(wrap)}, {"date", value_of(date)}, {"which", value_of(which)}};
 };
 
 // Partials and parents with blocks, indented includes and nesting.
@@ -161,10 +168,38 @@ constexpr std::string_view PARTIALS[][2] = {
 
 // Templates from arbitrary pieces: mostly errors and texts.
 std::string random_pieces(Rng& rng) {
-    static const std::string_view pieces[] = {
-        "{{", "}}", "{", "}", "{{{", "}}}", "#", "^", "/", "!", ">", "<", "$", "&", "*", "|",
-        " ", "\n", "\r\n", "a", "b", "\t", std::string_view("\0", 1), "\xff", "\u00a0",
-        "{{#a}}", "{{/a}}", "{{$a}}", "  {{>p}}\n", "{{x}}", "\t{{$b}}\n", "{{/b}}"};
+    static const std::string_view pieces[] = {"{{",
+                                              "}}",
+                                              "{",
+                                              "}",
+                                              "{{{",
+                                              "}}}",
+                                              "#",
+                                              "^",
+                                              "/",
+                                              "!",
+                                              ">",
+                                              "<",
+                                              "$",
+                                              "&",
+                                              "*",
+                                              "|",
+                                              " ",
+                                              "\n",
+                                              "\r\n",
+                                              "a",
+                                              "b",
+                                              "\t",
+                                              std::string_view("\0", 1),
+                                              "\xff",
+                                              "\u00a0",
+                                              "{{#a}}",
+                                              "{{/a}}",
+                                              "{{$a}}",
+                                              "  {{>p}}\n",
+                                              "{{x}}",
+                                              "\t{{$b}}\n",
+                                              "{{/b}}"};
     std::string src;
     for (std::size_t n = rng.below(25); n > 0; --n)
         src += rng.pick(pieces);
@@ -191,27 +226,41 @@ void container(Rng& rng, std::string& out, int depth, std::string_view sigil,
 }
 
 void structured_item(Rng& rng, std::string& out, int depth) {
-    static const std::string_view texts[] = {"a", "b c", " ", "\n", "  ", "\t", "\n  ",
-                                             "\n\t ", "x{y", "}", "\r\n", "\n    d\n",
-                                             "\n\t x", "\n  y\n", "\n \tz"};
-    static const std::string_view tags[] = {
-        "{{x}}",   "{{&x}}",   "{{{x}}}",           "{{n}}",          "{{missing}}", "{{lam}}",
-        "{{&lam}}", "{{bad}}", "{{date | format}}", "{{x | format}}", "{{.}}",       "{{name}}",
-        "{{! c }}", "{{>q}}",  "{{>t}}",            "{{>*which}}",    "{{>nope}}",   "{{>s}}",
-        "\n  {{>q}}\n", "\n\t{{>p}}\n"};
-    static const std::string_view section_keys[] = {"yes",  "no", "list", "empty",
-                                                    "missing", "x", "echo", "wrap"};
+    static const std::string_view texts[] = {"a",    "b c",       " ",      "\n",      "  ",
+                                             "\t",   "\n  ",      "\n\t ",  "x{y",     "}",
+                                             "\r\n", "\n    d\n", "\n\t x", "\n  y\n", "\n \tz"};
+    static const std::string_view tags[] = {"{{x}}",          "{{&x}}",      "{{{x}}}",
+                                            "{{n}}",          "{{missing}}", "{{lam}}",
+                                            "{{&lam}}",       "{{bad}}",     "{{date | format}}",
+                                            "{{x | format}}", "{{.}}",       "{{name}}",
+                                            "{{! c }}",       "{{>q}}",      "{{>t}}",
+                                            "{{>*which}}",    "{{>nope}}",   "{{>s}}",
+                                            "\n  {{>q}}\n",   "\n\t{{>p}}\n"};
+    static const std::string_view section_keys[] = {"yes",     "no", "list", "empty",
+                                                    "missing", "x",  "echo", "wrap"};
     static const std::string_view block_names[] = {"a", "b", "c", "d"};
     static const std::string_view parent_names[] = {"p", "r", "s", "t", "nope"};
     const std::size_t kind = depth >= 3 ? rng.below(2) : rng.below(7);
     switch (kind) {
-    case 0: out += rng.pick(texts); break;
-    case 1: out += rng.pick(tags); break;
-    case 2: container(rng, out, depth, "#", rng.pick(section_keys)); break;
-    case 3: container(rng, out, depth, "^", rng.pick(section_keys)); break;
+    case 0:
+        out += rng.pick(texts);
+        break;
+    case 1:
+        out += rng.pick(tags);
+        break;
+    case 2:
+        container(rng, out, depth, "#", rng.pick(section_keys));
+        break;
+    case 3:
+        container(rng, out, depth, "^", rng.pick(section_keys));
+        break;
     case 4:
-    case 5: container(rng, out, depth, "$", rng.pick(block_names)); break;
-    default: container(rng, out, depth, "<", rng.pick(parent_names)); break;
+    case 5:
+        container(rng, out, depth, "$", rng.pick(block_names));
+        break;
+    default:
+        container(rng, out, depth, "<", rng.pick(parent_names));
+        break;
     }
 }
 
@@ -224,7 +273,9 @@ struct Tally {
     int cases = 0, parsed = 0, rendered = 0, render_errors = 0, warned = 0;
 };
 
-void put(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void put(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 // Parse into recording allocators, then render in plain arenas (the renderer's
 // own allocations, such as override tables, differ in size between forms).
@@ -238,8 +289,8 @@ void run_case(const std::string& src, const mustache::Partials& partials, const 
         {&context_allocator, &context_scratch, {keep_warning, &warnings, 0, 0}});
     const mustache::Parse_Result parsed = mustache::parse(src, "corpus", &allocator, &temp);
     put(parsed.err ? error_line(*parsed.err) : dump_nodes(parsed.tmpl));
-    put("allocator " + allocator.log + "\ntemp " + temp.log + "\ncontext " +
-        context_allocator.log + "\nscratch " + context_scratch.log + "\n");
+    put("allocator " + allocator.log + "\ntemp " + temp.log + "\ncontext " + context_allocator.log +
+        "\nscratch " + context_scratch.log + "\n");
     if (parsed.err) return;
     ++tally.parsed;
     std::pmr::monotonic_buffer_resource render_scratch;
@@ -279,8 +330,8 @@ int main() {
         structured_body(rng, src, 0);
         run_case(src, partials, value_of(data.map), tally);
     }
-    put("== summary cases=" + std::to_string(tally.cases) + " parsed=" +
-        std::to_string(tally.parsed) + " rendered=" + std::to_string(tally.rendered) +
+    put("== summary cases=" + std::to_string(tally.cases) +
+        " parsed=" + std::to_string(tally.parsed) + " rendered=" + std::to_string(tally.rendered) +
         " render_errors=" + std::to_string(tally.render_errors) +
         " warned=" + std::to_string(tally.warned) + "\n");
     return 0;

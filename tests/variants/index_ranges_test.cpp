@@ -34,8 +34,8 @@ std::string dump(const mustache::Node_Array& nodes) {
         out += kind_name(n.kind);
         out += " \"" + std::string(n.kind == Node_Kind::Text ? n.text : n.key) + "\"";
         if (!n.indent.empty()) out += " indent=\"" + std::string(n.indent) + "\"";
-        out += " (" + std::to_string(n.children_start) + ", " + std::to_string(n.children_count) +
-               ")";
+        out +=
+            " (" + std::to_string(n.children_start) + ", " + std::to_string(n.children_count) + ")";
         if (!n.raw_body.empty()) out += " raw=\"" + std::string(n.raw_body) + "\"";
         out += " @" + std::to_string(n.pos) + "\n";
     }
@@ -70,10 +70,9 @@ TEST_F(Index_Range_Parse, ContainersRecordTheirSubtreeAsARange) {
         {"{{#a}}x{{$b}}{{/b}}{{/a}}{{>p}}",
          lines({"Section \"a\" (1, 2) raw=\"x{{$b}}{{/b}}\" @0", "Text \"x\" (-1, 0) @6",
                 "Block \"b\" (3, 0) @7", "Partial \"p\" (-1, 0) @25"})},
-        {"{{#a}}{{#b}}y{{/b}}z{{/a}}",
-         lines({"Section \"a\" (1, 3) raw=\"{{#b}}y{{/b}}z\" @0",
-                "Section \"b\" (2, 1) raw=\"y\" @6", "Text \"y\" (-1, 0) @12",
-                "Text \"z\" (-1, 0) @19"})},
+        {"{{#a}}{{#b}}y{{/b}}z{{/a}}", lines({"Section \"a\" (1, 3) raw=\"{{#b}}y{{/b}}z\" @0",
+                                              "Section \"b\" (2, 1) raw=\"y\" @6",
+                                              "Text \"y\" (-1, 0) @12", "Text \"z\" (-1, 0) @19"})},
         // An empty container at the end starts its range at the array's length.
         {"{{#s}}{{/s}}", lines({"Section \"s\" (1, 0) @0"})},
         {"x{{<p}}{{/p}}", lines({"Text \"x\" (-1, 0) @0", "Parent \"p\" (2, 0) @1"})},
@@ -145,8 +144,9 @@ TEST_F(Index_Range_Parse, BlockBodiesLoseTheirCommonIndentationThroughRanges) {
                 "Text \"d\n\" (-1, 0) @30"})},
         // Blocks under sections and parents, inner blocks before outer ones.
         {"{{<p}}{{#s}}{{$o}}\n    x\n  {{$i}}\n      y\n  {{/i}}\n{{/o}}{{/s}}{{/p}}",
-         lines({"Parent \"p\" (1, 6) @0", "Section \"s\" (2, 5) raw=\"{{$o}}\n    x\n  {{$i}}\n  "
-                                          "    y\n  {{/i}}\n{{/o}}\" @6",
+         lines({"Parent \"p\" (1, 6) @0",
+                "Section \"s\" (2, 5) raw=\"{{$o}}\n    x\n  {{$i}}\n  "
+                "    y\n  {{/i}}\n{{/o}}\" @6",
                 "Block \"o\" indent=\"    \" (3, 4) @12", "Text \"x\n\" (-1, 0) @18",
                 "Block \"i\" indent=\"  \" (5, 1) @27", "Text \"y\n\" (-1, 0) @33",
                 "Text \"\" (-1, 0) @50"})},
@@ -167,8 +167,12 @@ MUSTACHE_RECORD(Range_Item, name)
 
 namespace {
 
-std::string_view items_section() { return "{{#items}}<{{name}}>{{/items}}"; }
-std::string_view yes_section(std::string_view) { return "{{#yes}}[{{/yes}}{{^yes}}no{{/yes}}]"; }
+std::string_view items_section() {
+    return "{{#items}}<{{name}}>{{/items}}";
+}
+std::string_view yes_section(std::string_view) {
+    return "{{#yes}}[{{/yes}}{{^yes}}no{{/yes}}]";
+}
 
 class Index_Range_Render : public testing::Test {
   protected:
@@ -277,11 +281,16 @@ TEST(Index_Range_Defect, ARangeOutsideTheArrayStopsTheProgram) {
         const char* message;
         bool deindent_reads;
     } cases[] = {
-        {"section past the end", Node_Kind::Section, 1, 2, "node range 1\\+2 outside a node array of 2", true},
-        {"block past the end", Node_Kind::Block, 1, 2, "node range 1\\+2 outside a node array of 2", true},
-        {"unwritten range", Node_Kind::Inverted, -1, 0, "node range -1\\+0 outside a node array of 2", false},
-        {"start past the end", Node_Kind::Block, 3, 0, "node range 3\\+0 outside a node array of 2", false},
-        {"negative count", Node_Kind::Parent, 1, -1, "node range 1\\+-1 outside a node array of 2", true},
+        {"section past the end", Node_Kind::Section, 1, 2,
+         "node range 1\\+2 outside a node array of 2", true},
+        {"block past the end", Node_Kind::Block, 1, 2, "node range 1\\+2 outside a node array of 2",
+         true},
+        {"unwritten range", Node_Kind::Inverted, -1, 0,
+         "node range -1\\+0 outside a node array of 2", false},
+        {"start past the end", Node_Kind::Block, 3, 0, "node range 3\\+0 outside a node array of 2",
+         false},
+        {"negative count", Node_Kind::Parent, 1, -1, "node range 1\\+-1 outside a node array of 2",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

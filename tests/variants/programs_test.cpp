@@ -10,8 +10,7 @@ namespace {
 TEST(Variant_Programs, EveryProgramDumpsTheGoldenPage) {
     const std::string golden = bench_test::read_file(std::string(GOLDEN_DIR) + "/page.html");
     ASSERT_FALSE(golden.empty());
-    const char* programs[] = {TMPLCLOCK_PATH, TMPLCLOCK_B_PATH, TMPLCLOCK_C_PATH,
-                              TMPLCLOCK_D_PATH};
+    const char* programs[] = {TMPLCLOCK_PATH, TMPLCLOCK_B_PATH, TMPLCLOCK_C_PATH, TMPLCLOCK_D_PATH};
     for (const std::string program : programs) {
         SCOPED_TRACE(program);
         bench_test::Temp_Dir cwd;

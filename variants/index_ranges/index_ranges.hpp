@@ -9,6 +9,10 @@
 #include "mustache/mustache.hpp"
 #include "mustache/renderer.hpp"
 
+#ifndef MUSTACHE_NODE_RANGES
+#error "the index-range procedures need the Node layout of MUSTACHE_NODE_RANGES"
+#endif
+
 namespace mustache {
 
 /// Ends the program: a range outside its node array can only come from an

@@ -69,7 +69,8 @@ Error render_section(const Run& run, const Node& node) {
     if (!is_list(base.info)) return render_with_item(run, body, v);
     const List_View elements = list_elements(base);
     for (std::int64_t k = 0; k < elements.length; ++k)
-        if (Error e = render_with_item(run, body, list_item(elements, base.info->base, k))) return e;
+        if (Error e = render_with_item(run, body, list_item(elements, base.info->base, k)))
+            return e;
     return {};
 }
 
