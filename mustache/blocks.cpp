@@ -1,7 +1,6 @@
 // Block overrides of parent tags: merging the tables and warning about
 // overrides that the parent template does not define.
 #include <algorithm>
-#include <unordered_set>
 
 #include "mustache/renderer.hpp"
 #include "mustache/suggest.hpp"
@@ -19,16 +18,6 @@ Overrides merge_block_overrides(const Template& tmpl, const Node& parent,
             merged.try_emplace(child.key, Block_Override{child.children, tmpl});
     }
     return merged;
-}
-
-std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl) {
-    const Allocator temp = context().temp_allocator;
-    std::pmr::vector<std::string_view> names(temp);
-    std::pmr::unordered_set<std::string_view> seen(temp);
-    for (const Node& node : tmpl.nodes.view())
-        if (node.kind == Node_Kind::Block && seen.insert(node.key).second)
-            names.push_back(node.key);
-    return names;
 }
 
 void warn_unmatched_block_overrides(const Template& tmpl, const Node& parent,

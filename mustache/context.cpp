@@ -24,12 +24,20 @@ Context& current() {
 
 } // namespace
 
-Context& context() { return current(); }
+Context& context() {
+    return current();
+}
 
-void reset_default_temp_allocator() { default_scratch().release(); }
+void reset_default_temp_allocator() {
+    default_scratch().release();
+}
 
-Context_Guard::Context_Guard(const Context& ctx) : saved_(current()) { current() = ctx; }
+Context_Guard::Context_Guard(const Context& ctx) : saved_(current()) {
+    current() = ctx;
+}
 
-Context_Guard::~Context_Guard() { current() = saved_; }
+Context_Guard::~Context_Guard() {
+    current() = saved_;
+}
 
 } // namespace mustache

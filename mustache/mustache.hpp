@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <memory_resource>
 #include <new>
-#include <type_traits>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "mustache/context.hpp"
@@ -76,7 +76,8 @@ enum class Node_Kind : std::int64_t {
 
 /// One parsed element. A template's nodes form one flat pre-order array; a
 /// container (Section, Inverted, Parent, Block) at index i covers the nodes
-/// i + 1 .. i + children.size(), so its next sibling is at i + 1 + children.size().
+/// i + 1 .. i + n, n being the size of its subtree (`children`, or in
+/// tmplclock-c `children_count`), so its next sibling is at i + 1 + n.
 struct Node {
     Node_Kind kind = Node_Kind::Text;
     std::string_view text;
@@ -98,8 +99,8 @@ struct Node {
 
 /// True for Section, Inverted, Parent and Block.
 inline bool is_container(Node_Kind kind) {
-    return kind == Node_Kind::Section || kind == Node_Kind::Inverted ||
-           kind == Node_Kind::Parent || kind == Node_Kind::Block;
+    return kind == Node_Kind::Section || kind == Node_Kind::Inverted || kind == Node_Kind::Parent ||
+           kind == Node_Kind::Block;
 }
 
 /// The node storage of a Template: filled once at its final capacity, never moved.
@@ -111,6 +112,16 @@ struct Node_Array {
 
     std::span<const Node> view() const { return {data, static_cast<std::size_t>(length)}; }
 };
+
+/// Records that the container at index `self` covers every node appended after it.
+inline void set_subtree(Node& container, const Node_Array& nodes, std::int64_t self) {
+#ifdef MUSTACHE_NODE_RANGES
+    container.children_start = self + 1;
+    container.children_count = nodes.length - (self + 1);
+#else
+    container.children = {nodes.data + self + 1, static_cast<std::size_t>(nodes.length - self - 1)};
+#endif
+}
 
 /// A parsed template. Copies share the node array; `source` and `name` are borrowed.
 struct Template {

@@ -1,5 +1,7 @@
 #include "mustache/render_support.hpp"
 
+#include <unordered_set>
+
 #include "mustache/suggest.hpp"
 
 namespace mustache {
@@ -13,9 +15,13 @@ namespace {
 thread_local int render_depth = 0;
 } // namespace
 
-Depth_Guard::Depth_Guard() { ++render_depth; }
+Depth_Guard::Depth_Guard() {
+    ++render_depth;
+}
 
-Depth_Guard::~Depth_Guard() { --render_depth; }
+Depth_Guard::~Depth_Guard() {
+    --render_depth;
+}
 
 Error Depth_Guard::check(std::span<const Node> nodes) const {
     static_assert(MAX_RENDER_DEPTH == 512, "keep the message in step");
@@ -60,6 +66,16 @@ Parse_Result parse_lambda_output(const Node& node, std::string_view text) {
     const Allocator temp = context().temp_allocator;
     const std::string_view name = format_text(temp, "<lambda output from '", node.key, "'>");
     return parse(text, name, temp, temp);
+}
+
+std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl) {
+    const Allocator temp = context().temp_allocator;
+    std::pmr::vector<std::string_view> names(temp);
+    std::pmr::unordered_set<std::string_view> seen(temp); // released on return
+    for (const Node& node : tmpl.nodes.view())
+        if (node.kind == Node_Kind::Block && seen.insert(node.key).second)
+            names.push_back(node.key);
+    return names;
 }
 
 bool is_list(const Type_Info* info) {

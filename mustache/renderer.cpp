@@ -60,7 +60,8 @@ Error render_section(const Run& run, const Node& node) {
     if (!is_list(base.info)) return render_with_item(run, node, v);
     const List_View elements = list_elements(base);
     for (std::int64_t k = 0; k < elements.length; ++k)
-        if (Error e = render_with_item(run, node, list_item(elements, base.info->base, k))) return e;
+        if (Error e = render_with_item(run, node, list_item(elements, base.info->base, k)))
+            return e;
     return {};
 }
 
@@ -112,14 +113,22 @@ Error render_block(const Run& run, const Node& node) {
 
 Error render_node(const Run& run, const Node& node) {
     switch (node.kind) {
-    case Node_Kind::Text: run.sb.append(node.text); return {};
+    case Node_Kind::Text:
+        run.sb.append(node.text);
+        return {};
     case Node_Kind::Variable:
-    case Node_Kind::Unescaped: return render_variable(run, node);
-    case Node_Kind::Section: return render_section(run, node);
-    case Node_Kind::Inverted: return render_inverted(run, node);
-    case Node_Kind::Partial: return render_partial(run, node);
-    case Node_Kind::Parent: return render_parent(run, node);
-    case Node_Kind::Block: return render_block(run, node);
+    case Node_Kind::Unescaped:
+        return render_variable(run, node);
+    case Node_Kind::Section:
+        return render_section(run, node);
+    case Node_Kind::Inverted:
+        return render_inverted(run, node);
+    case Node_Kind::Partial:
+        return render_partial(run, node);
+    case Node_Kind::Parent:
+        return render_parent(run, node);
+    case Node_Kind::Block:
+        return render_block(run, node);
     }
     return {};
 }

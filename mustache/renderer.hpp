@@ -50,16 +50,20 @@ Error render_template(const Template& tmpl, Context_Stack& context_stack, const 
 /// Appends `text` with `indent` before every line (never after a final '\n').
 void write_indented(String_Builder& sb, std::string_view indent, std::string_view text);
 
+/// Distinct block names of a template in first-seen order.
+std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl);
+
+#ifndef MUSTACHE_NODE_RANGES
+// tmplclock-c declares its own forms of these two, which take the node array.
+
 /// The incoming overrides plus the parent node's direct blocks not yet named,
 /// in the context's scratch allocator.
 Overrides merge_block_overrides(const Template& tmpl, const Node& parent,
                                 const Overrides& overrides);
 
-/// Distinct block names of a template in first-seen order.
-std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl);
-
 /// Warns about blocks under `parent` that `parent_tmpl` does not define.
 void warn_unmatched_block_overrides(const Template& tmpl, const Node& parent,
                                     const Template& parent_tmpl);
+#endif
 
 } // namespace mustache

@@ -127,8 +127,7 @@ Error parse_container(const Level& level) {
     if (Error err = parse_section(level.tokens, level.index, level.nodes, node.key, level.src,
                                   level.allocator, tag.pos, level.depth + 1))
         return err;
-    node.children = {level.nodes.data + self + 1,
-                     static_cast<std::size_t>(level.nodes.length - self - 1)};
+    set_subtree(node, level.nodes, self);
     // With no token after the open tag the body is empty (only a nameless level gets here).
     if (tag.kind == Token_Kind::Section && has_body) node.raw_body = raw_body_of(level, body_start);
     return {};

@@ -59,7 +59,9 @@ std::size_t white_space_before(std::string_view text, std::size_t end) {
 
 namespace {
 
-bool is_ascii_white_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+bool is_ascii_white_space(unsigned char c) {
+    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+}
 
 } // namespace
 
@@ -117,14 +119,15 @@ void String_Builder::append_int(std::int64_t value, int min_digits) {
         append('-');
         text.remove_prefix(1);
     }
-    for (auto n = static_cast<int>(text.size()); n < min_digits; ++n) append('0');
+    for (auto n = static_cast<int>(text.size()); n < min_digits; ++n)
+        append('0');
     append(text);
 }
 
 void String_Builder::append_fixed(double value, int decimals) {
     char digits[400];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed,
-                                   decimals);
+    auto [end, ec] =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
     if (ec != std::errc{}) return;
     append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }

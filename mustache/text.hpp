@@ -29,7 +29,9 @@ bool is_white_space(char32_t c);
 std::string_view trim(std::string_view text);
 
 /// True when `trim` leaves nothing.
-inline bool is_blank(std::string_view text) { return trim(text).empty(); }
+inline bool is_blank(std::string_view text) {
+    return trim(text).empty();
+}
 
 /// A growable byte buffer in an allocator: the output buffer of a render and
 /// the builder of every message. Grows to max(2 × capacity, 8, needed).
@@ -87,14 +89,24 @@ struct Fixed {
 };
 
 namespace detail {
-inline void put(String_Builder& sb, std::string_view s) { sb.append(s); }
-inline void put(String_Builder& sb, const char* s) { sb.append(std::string_view(s)); }
-inline void put(String_Builder& sb, char c) { sb.append(c); }
-inline void put(String_Builder& sb, Padded p) { sb.append_int(p.value, p.width); }
-inline void put(String_Builder& sb, Fixed f) { sb.append_fixed(f.value, f.decimals); }
+inline void put(String_Builder& sb, std::string_view s) {
+    sb.append(s);
+}
+inline void put(String_Builder& sb, const char* s) {
+    sb.append(std::string_view(s));
+}
+inline void put(String_Builder& sb, char c) {
+    sb.append(c);
+}
+inline void put(String_Builder& sb, Padded p) {
+    sb.append_int(p.value, p.width);
+}
+inline void put(String_Builder& sb, Fixed f) {
+    sb.append_fixed(f.value, f.decimals);
+}
 template <class T>
-    requires std::is_integral_v<T> && (!std::is_same_v<T, char>) && (!std::is_same_v<T, bool>)
-inline void put(String_Builder& sb, T n) {
+requires std::is_integral_v<T> &&
+    (!std::is_same_v<T, char>)&&(!std::is_same_v<T, bool>)inline void put(String_Builder& sb, T n) {
     sb.append_int(static_cast<std::int64_t>(n));
 }
 } // namespace detail

@@ -100,8 +100,10 @@ TEST_F(Render, SectionsPushEachElement) {
     const std::string_view s1 = "x", s2 = "y";
     const List values{value_of(s1), value_of(s2)};
     const Map inner{{"k", value_of(word)}};
-    const Map data{{"items", value_of(items)}, {"none", value_of(none)},
-                   {"values", value_of(values)}, {"inner", value_of(inner)},
+    const Map data{{"items", value_of(items)},
+                   {"none", value_of(none)},
+                   {"values", value_of(values)},
+                   {"inner", value_of(inner)},
                    {"word", value_of(word)}};
     struct Case {
         std::string_view src, expected;
@@ -129,8 +131,8 @@ TEST_F(Render, PartialsAndIndentation) {
     add_partial("7", "[seven]");
     const std::string_view title = "T", post = "post";
     const std::int64_t seven = 7;
-    const Map data{{"title", value_of(title)}, {"which", value_of(post)},
-                   {"number", value_of(seven)}};
+    const Map data{
+        {"title", value_of(title)}, {"which", value_of(post)}, {"number", value_of(seven)}};
     struct Case {
         std::string_view src, expected;
     } cases[] = {
@@ -193,13 +195,27 @@ TEST_F(Render, IndentedBlocks) {
 }
 
 namespace {
-std::string_view bold_name() { return "<b>{{name}}</b>"; }
-std::string_view unclosed() { return "{{#a}}"; }
-std::int64_t forty_two() { return 42; }
-std::string_view echo_body(std::string_view body) { return body; }
-std::string_view open_section(std::string_view) { return "{{#a}}"; }
-std::string_view unknown_inside() { return "x {{nope}}"; }
-bool is_long(std::string_view body) { return body.size() > 3; }
+std::string_view bold_name() {
+    return "<b>{{name}}</b>";
+}
+std::string_view unclosed() {
+    return "{{#a}}";
+}
+std::int64_t forty_two() {
+    return 42;
+}
+std::string_view echo_body(std::string_view body) {
+    return body;
+}
+std::string_view open_section(std::string_view) {
+    return "{{#a}}";
+}
+std::string_view unknown_inside() {
+    return "x {{nope}}";
+}
+bool is_long(std::string_view body) {
+    return body.size() > 3;
+}
 } // namespace
 
 TEST_F(Render, Lambdas) {
@@ -211,7 +227,8 @@ TEST_F(Render, Lambdas) {
     const mustache::Section_Lambda_String open = open_section;
     const Map data{{"name", value_of(al)},       {"bold", value_of(bold)},
                    {"broken", value_of(broken)}, {"number", value_of(number)},
-                   {"echo", value_of(echo)},     {"longer", value_of(longer)}, {"open", value_of(open)}};
+                   {"echo", value_of(echo)},     {"longer", value_of(longer)},
+                   {"open", value_of(open)}};
     const Map ampersand{{"name", value_of(amp)}, {"bold", value_of(bold)}};
     struct Case {
         std::string_view src;
@@ -281,16 +298,19 @@ TEST_F(Render, SelfIncludingTemplatesFailCleanly) {
         SCOPED_TRACE(src);
         auto [out, err] = render(src, value_of(data));
         ASSERT_TRUE(err);
-        EXPECT_EQ(err->msg, "render nesting deeper than 512 levels (does a partial include itself?)");
+        EXPECT_EQ(err->msg,
+                  "render nesting deeper than 512 levels (does a partial include itself?)");
         EXPECT_EQ(out, "");
     }
 }
 
 TEST_F(Render, DeepNestingWithinTheLimitsRenders) {
     std::string src;
-    for (int i = 0; i < 200; ++i) src += "{{#a}}";
+    for (int i = 0; i < 200; ++i)
+        src += "{{#a}}";
     src += "x";
-    for (int i = 0; i < 200; ++i) src += "{{/a}}";
+    for (int i = 0; i < 200; ++i)
+        src += "{{/a}}";
     const bool yes = true;
     const Map data{{"a", value_of(yes)}};
     EXPECT_EQ(render_ok(src, value_of(data)), "x");
@@ -312,7 +332,8 @@ TEST_F(Render, Warnings) {
         {"{{>nope}}", "", {"partial 'nope' not found"}},
         {"{{>*missing}}", "", {"partial '' not found"}},
         {"{{<nope}}{{$x}}{{/x}}{{/nope}}", "", {"partial 'nope' not found"}},
-        {"{{<base}}{{$titel}}x{{/titel}}{{/base}}", "t",
+        {"{{<base}}{{$titel}}x{{/titel}}{{/base}}",
+         "t",
          {"block override 'titel' has no match in parent template 'base'"}},
     };
     for (const Case& c : cases) {
@@ -358,8 +379,12 @@ TEST(Write_Indented, IndentsEveryLineButAfterAFinalNewline) {
     struct Case {
         std::string_view indent, text, expected;
     } cases[] = {
-        {"", "a\nb", "a\nb"}, {"  ", "", ""},           {"I", "a", "Ia"},
-        {"I", "a\n", "Ia\n"}, {"I", "a\n\nb", "Ia\nI\nIb"}, {"I", "\nx", "I\nIx"},
+        {"", "a\nb", "a\nb"},
+        {"  ", "", ""},
+        {"I", "a", "Ia"},
+        {"I", "a\n", "Ia\n"},
+        {"I", "a\n\nb", "Ia\nI\nIb"},
+        {"I", "\nx", "I\nIx"},
         {"I", "\n", "I\n"},
     };
     std::pmr::monotonic_buffer_resource arena;

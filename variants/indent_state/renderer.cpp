@@ -72,7 +72,8 @@ Error render_section(const Run& run, const Node& node) {
     if (!is_list(base.info)) return render_with_item(run, node, v);
     const List_View elements = list_elements(base);
     for (std::int64_t k = 0; k < elements.length; ++k)
-        if (Error e = render_with_item(run, node, list_item(elements, base.info->base, k))) return e;
+        if (Error e = render_with_item(run, node, list_item(elements, base.info->base, k)))
+            return e;
     return {};
 }
 
@@ -109,8 +110,8 @@ Error render_parent(const Run& run, const Node& node) {
         return {};
     }
     if (!node.children.empty()) warn_unmatched_block_overrides(run.tmpl, node, found->second);
-    return finish_included(run, render_template(found->second, run.stack, run.partials, run.sb,
-                                                merged, node.indent));
+    return finish_included(
+        run, render_template(found->second, run.stack, run.partials, run.sb, merged, node.indent));
 }
 
 Error render_block(const Run& run, const Node& node) {
@@ -140,14 +141,22 @@ void render_text(const Run& run, const Node& node) {
 
 Error render_node(const Run& run, const Node& node) {
     switch (node.kind) {
-    case Node_Kind::Text: render_text(run, node); return {};
+    case Node_Kind::Text:
+        render_text(run, node);
+        return {};
     case Node_Kind::Variable:
-    case Node_Kind::Unescaped: return render_variable(run, node);
-    case Node_Kind::Section: return render_section(run, node);
-    case Node_Kind::Inverted: return render_inverted(run, node);
-    case Node_Kind::Partial: return render_partial(run, node);
-    case Node_Kind::Parent: return render_parent(run, node);
-    case Node_Kind::Block: return render_block(run, node);
+    case Node_Kind::Unescaped:
+        return render_variable(run, node);
+    case Node_Kind::Section:
+        return render_section(run, node);
+    case Node_Kind::Inverted:
+        return render_inverted(run, node);
+    case Node_Kind::Partial:
+        return render_partial(run, node);
+    case Node_Kind::Parent:
+        return render_parent(run, node);
+    case Node_Kind::Block:
+        return render_block(run, node);
     }
     return {};
 }

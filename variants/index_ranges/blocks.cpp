@@ -2,7 +2,6 @@
 // range of its block and the node array it belongs to, and the parent's
 // subtree is cut from the array being rendered.
 #include <algorithm>
-#include <unordered_set>
 
 #include "mustache/suggest.hpp"
 #include "variants/index_ranges/index_ranges.hpp"
@@ -21,16 +20,6 @@ Overrides merge_block_overrides(const Template& tmpl, std::span<const Node> all_
                                                          child.children_count, tmpl});
     }
     return merged;
-}
-
-std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl) {
-    const Allocator temp = context().temp_allocator;
-    std::pmr::vector<std::string_view> names(temp);
-    std::pmr::unordered_set<std::string_view> seen(temp);
-    for (const Node& node : tmpl.nodes.view())
-        if (node.kind == Node_Kind::Block && seen.insert(node.key).second)
-            names.push_back(node.key);
-    return names;
 }
 
 void warn_unmatched_block_overrides(const Template& tmpl, std::span<const Node> all_nodes,
