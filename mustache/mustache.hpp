@@ -113,6 +113,25 @@ struct Node_Array {
     std::span<const Node> view() const { return {data, static_cast<std::size_t>(length)}; }
 };
 
+/// The number of nodes in a container's subtree (0 for other nodes).
+inline std::int64_t subtree_size(const Node& node) {
+#ifdef MUSTACHE_NODE_RANGES
+    return node.children_count;
+#else
+    return static_cast<std::int64_t>(node.children.size());
+#endif
+}
+
+/// The first node of a container's subtree inside `nodes`.
+inline const Node* subtree_first(const Node& node, const Node_Array& nodes) {
+#ifdef MUSTACHE_NODE_RANGES
+    return node.children_start < 0 ? nullptr : nodes.data + node.children_start;
+#else
+    (void)nodes;
+    return node.children.data();
+#endif
+}
+
 /// Records that the container at index `self` covers every node appended after it.
 inline void set_subtree(Node& container, const Node_Array& nodes, std::int64_t self) {
 #ifdef MUSTACHE_NODE_RANGES

@@ -129,9 +129,10 @@ inline std::string dump(const mustache::Node_Array& nodes) {
         if (n.dynamic) out += " dynamic";
         if (!n.indent.empty()) out += " indent=" + quoted(n.indent);
         if (mustache::is_container(n.kind)) {
-            out += " [" + std::to_string(n.children.size()) + "]";
-            EXPECT_EQ(n.children.data(), nodes.data + i + 1) << "subtree of node " << i;
-            EXPECT_LE(i + 1 + static_cast<std::int64_t>(n.children.size()), nodes.length);
+            out += " [" + std::to_string(mustache::subtree_size(n)) + "]";
+            EXPECT_EQ(mustache::subtree_first(n, nodes), nodes.data + i + 1)
+                << "subtree of node " << i;
+            EXPECT_LE(i + 1 + mustache::subtree_size(n), nodes.length);
         }
         if (!n.raw_body.empty()) out += " raw=" + quoted(n.raw_body);
         out += " @" + std::to_string(n.pos) + "\n";

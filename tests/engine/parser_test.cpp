@@ -157,7 +157,7 @@ TEST_F(Parser_Test, NestingIsBoundedAtTwoHundredFiftySixLevels) {
     const std::string deepest = repeat("{{#a}}", 256) + repeat("{{/a}}", 256);
     const mustache::Parse_Result ok = parse(deepest, "t", &scratch_, &scratch_);
     ASSERT_FALSE(ok.err);
-    EXPECT_EQ(ok.tmpl.nodes.data[0].children.size(), 255u);
+    EXPECT_EQ(mustache::subtree_size(ok.tmpl.nodes.data[0]), 255);
 
     const std::string mixed = repeat("{{#a}}{{^b}}{{<c}}{{$d}}", 64);
     struct Case {
