@@ -162,13 +162,17 @@ bool struct_has_field(Value v, std::string_view name) {
 
 Value resolve_name(std::string_view name, std::span<const Value> context_stack) {
     if (name == ".") return context_stack.empty() ? Value{} : context_stack.back();
-    const Key_Parts key = split_key(name);
+    // The parts are taken one at a time: a plain key costs one byte search.
+    std::size_t dot = name.find('.');
     Lookup found{};
     for (auto entry = context_stack.rbegin(); entry != context_stack.rend() && !found.found;
          ++entry)
-        found = lookup_in(*entry, key.items[0]);
-    for (std::size_t i = 1; i < key.count && found.found; ++i)
-        found = lookup_in(found.value, key.items[i]);
+        found = lookup_in(*entry, name.substr(0, dot));
+    for (std::size_t part = 1; part < MAX_KEY_PARTS && found.found && dot != name.npos; ++part) {
+        const std::size_t start = dot + 1;
+        dot = name.find('.', start);
+        found = lookup_in(found.value, name.substr(start, dot - start));
+    }
     return found.found ? found.value : Value{};
 }
 
