@@ -6,6 +6,22 @@
 
 namespace mustache {
 
+// The entry point, shared by every renderer form: each links its own render_nodes.
+Render_Result render(const Template& tmpl, Value data, const Partials& partials,
+                     Allocator allocator) {
+    String_Builder sb(allocator);
+    Render_Result result;
+    {
+        Context_Stack stack(allocator);
+        stack.reserve(4);
+        stack.push_back(data);
+        result.err = render_nodes(tmpl, tmpl.nodes.view(), stack, partials, sb, no_overrides());
+        if (!result.err) result.output = copy_text(allocator, sb.view());
+    }
+    sb.release();
+    return result;
+}
+
 const Overrides& no_overrides() {
     static const Overrides none;
     return none;
@@ -62,10 +78,45 @@ bool call_section_lambda(Value v, std::string_view body, std::string_view& text)
     return true;
 }
 
-Parse_Result parse_lambda_output(const Node& node, std::string_view text) {
+Error render_lambda_output(const Node& node, std::string_view text, Context_Stack& context_stack,
+                           const Partials& partials, String_Builder& target,
+                           const Overrides& overrides) {
     const Allocator temp = context().temp_allocator;
     const std::string_view name = format_text(temp, "<lambda output from '", node.key, "'>");
-    return parse(text, name, temp, temp);
+    const Parse_Result parsed = parse(text, name, temp, temp);
+    if (parsed.err) return {};
+    return render_nodes(parsed.tmpl, parsed.tmpl.nodes.view(), context_stack, partials, target,
+                        overrides);
+}
+
+Error render_variable(const Template& tmpl, const Node& node, Context_Stack& context_stack,
+                      const Partials& partials, String_Builder& sb, const Overrides& overrides) {
+    const auto [v, err] = resolve_and_filter(tmpl, context_stack, node);
+    if (err) return err;
+    const bool escape = node.kind == Node_Kind::Variable;
+    const Lambda_Text lambda = call_interp_lambda(v);
+    if (!lambda.ok) {
+        write_value(sb, v, escape);
+        return {};
+    }
+    String_Builder output(context().temp_allocator);
+    if (Error e =
+            render_lambda_output(node, lambda.text, context_stack, partials, output, overrides))
+        return e;
+    const std::string_view text = output.view();
+    write_value(sb, value_of(text), escape);
+    return {};
+}
+
+const Template* find_included(const Template& tmpl, std::span<const Value> context_stack,
+                              const Partials& partials, const Node& node) {
+    std::string_view name = node.key;
+    if (node.kind == Node_Kind::Partial && node.dynamic)
+        name = any_to_string(resolve_name(node.key, context_stack));
+    const auto found = partials.find(name);
+    if (found != partials.end()) return &found->second;
+    warn_missing_partial(tmpl, partials, node, name);
+    return nullptr;
 }
 
 std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl) {

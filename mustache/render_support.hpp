@@ -1,4 +1,5 @@
-// Pieces of the node interpreter that every renderer form shares.
+// Pieces of the node interpreter that every renderer form shares; they call the
+// six-argument render_nodes, which each program's renderer defines.
 #pragma once
 
 #include "mustache/data.hpp"
@@ -29,8 +30,21 @@ Pipeline_Value resolve_and_filter(const Template& tmpl, std::span<const Value> c
 /// Calls `v` with `body` when it is a section lambda, giving its result as text.
 bool call_section_lambda(Value v, std::string_view body, std::string_view& text);
 
-/// Parses lambda output under the name "<lambda output from 'key'>", in scratch memory.
-Parse_Result parse_lambda_output(const Node& node, std::string_view text);
+/// Renders lambda output as a template named "<lambda output from 'key'>" against
+/// the stack, into `target`; text that does not parse writes nothing, no error.
+Error render_lambda_output(const Node& node, std::string_view text, Context_Stack& context_stack,
+                           const Partials& partials, String_Builder& target,
+                           const Overrides& overrides);
+
+/// A Variable or Unescaped node: the filtered value, or the rendered output of
+/// its interpolation lambda, escaped for a Variable.
+Error render_variable(const Template& tmpl, const Node& node, Context_Stack& context_stack,
+                      const Partials& partials, String_Builder& sb, const Overrides& overrides);
+
+/// The template a partial or parent tag includes (a dynamic partial's name comes
+/// from the data), or null after warning that the table lacks it.
+const Template* find_included(const Template& tmpl, std::span<const Value> context_stack,
+                              const Partials& partials, const Node& node);
 
 /// True for fixed arrays, growable arrays and slices.
 bool is_list(const Type_Info* info);

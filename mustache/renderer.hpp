@@ -1,5 +1,6 @@
-// The render-side procedures behind render(). Variant programs link their own
-// forms of render, render_template, render_nodes (renderer.cpp), write_indented
+// The render-side procedures behind render(), which render_support.cpp defines
+// for every program. Variant programs link their own forms of render_nodes
+// (renderer.cpp), render_template (render_template.cpp), write_indented
 // (write_indented.cpp) and the block-override procedures (blocks.cpp).
 #pragma once
 

@@ -26,33 +26,15 @@ Error render_run(const Run& run, const Template& tmpl, std::span<const Node> nod
     return render_nodes(tmpl, nodes, run.stack, run.partials, sb, run.overrides, indent_state);
 }
 
-// Lambda output renders with no indentation in force.
-Error render_lambda_output(const Run& run, const Node& node, std::string_view text,
-                           String_Builder& target) {
-    const Parse_Result parsed = parse_lambda_output(node, text);
-    if (parsed.err) return {};
-    return render_run(run, parsed.tmpl, parsed.tmpl.nodes.view(), target, nullptr);
-}
-
 Error render_variable(const Run& run, const Node& node) {
     // The tag takes the pending indentation even when it writes nothing.
     if (run.indent_state != nullptr && run.indent_state->at_line_start) {
         run.sb.append(run.indent_state->indent);
         run.indent_state->at_line_start = false;
     }
-    const auto [v, err] = resolve_and_filter(run.tmpl, run.stack, node);
-    if (err) return err;
-    const bool escape = node.kind == Node_Kind::Variable;
-    const Lambda_Text lambda = call_interp_lambda(v);
-    if (!lambda.ok) {
-        write_value(run.sb, v, escape);
-        return {};
-    }
-    String_Builder output(context().temp_allocator);
-    if (Error e = render_lambda_output(run, node, lambda.text, output)) return e;
-    const std::string_view text = output.view();
-    write_value(run.sb, value_of(text), escape);
-    return {};
+    // Lambda output renders with no indentation in force.
+    return mustache::render_variable(run.tmpl, node, run.stack, run.partials, run.sb,
+                                     run.overrides);
 }
 
 Error render_with_item(const Run& run, const Node& node, Value item) {
@@ -66,7 +48,7 @@ Error render_section(const Run& run, const Node& node) {
     const auto [v, err] = resolve_and_filter(run.tmpl, run.stack, node);
     if (err) return err;
     if (std::string_view text; call_section_lambda(v, node.raw_body, text))
-        return render_lambda_output(run, node, text, run.sb);
+        return render_lambda_output(node, text, run.stack, run.partials, run.sb, run.overrides);
     if (!is_truthy(v)) return {};
     const Base_Value base = base_value(v);
     if (!is_list(base.info)) return render_with_item(run, node, v);
@@ -91,27 +73,19 @@ Error finish_included(const Run& run, Error err) {
 }
 
 Error render_partial(const Run& run, const Node& node) {
-    std::string_view name = node.key;
-    if (node.dynamic) name = any_to_string(resolve_name(node.key, run.stack));
-    const auto found = run.partials.find(name);
-    if (found == run.partials.end()) {
-        warn_missing_partial(run.tmpl, run.partials, node, name);
-        return {};
-    }
-    return finish_included(run, render_template(found->second, run.stack, run.partials, run.sb,
+    const Template* partial = find_included(run.tmpl, run.stack, run.partials, node);
+    if (partial == nullptr) return {};
+    return finish_included(run, render_template(*partial, run.stack, run.partials, run.sb,
                                                 no_overrides(), node.indent));
 }
 
 Error render_parent(const Run& run, const Node& node) {
     const Overrides merged = merge_block_overrides(run.tmpl, node, run.overrides);
-    const auto found = run.partials.find(node.key);
-    if (found == run.partials.end()) {
-        warn_missing_partial(run.tmpl, run.partials, node, node.key);
-        return {};
-    }
-    if (!node.children.empty()) warn_unmatched_block_overrides(run.tmpl, node, found->second);
+    const Template* parent = find_included(run.tmpl, run.stack, run.partials, node);
+    if (parent == nullptr) return {};
+    if (!node.children.empty()) warn_unmatched_block_overrides(run.tmpl, node, *parent);
     return finish_included(
-        run, render_template(found->second, run.stack, run.partials, run.sb, merged, node.indent));
+        run, render_template(*parent, run.stack, run.partials, run.sb, merged, node.indent));
 }
 
 Error render_block(const Run& run, const Node& node) {
@@ -163,22 +137,6 @@ Error render_node(const Run& run, const Node& node) {
 
 } // namespace
 
-Render_Result render(const Template& tmpl, Value data, const Partials& partials,
-                     Allocator allocator) {
-    String_Builder sb(allocator);
-    Render_Result result;
-    {
-        Context_Stack stack(allocator);
-        stack.reserve(4);
-        stack.push_back(data);
-        result.err =
-            render_nodes(tmpl, tmpl.nodes.view(), stack, partials, sb, no_overrides(), nullptr);
-        if (!result.err) result.output = copy_text(allocator, sb.view());
-    }
-    sb.release();
-    return result;
-}
-
 Error render_nodes(const Template& tmpl, std::span<const Node> nodes, Context_Stack& context_stack,
                    const Partials& partials, String_Builder& sb, const Overrides& overrides,
                    Indent_State* indent_state) {
@@ -188,6 +146,11 @@ Error render_nodes(const Template& tmpl, std::span<const Node> nodes, Context_St
     for (std::size_t i = 0; i < nodes.size(); i += 1 + nodes[i].children.size())
         if (Error err = render_node(run, nodes[i])) return err;
     return {};
+}
+
+Error render_nodes(const Template& tmpl, std::span<const Node> nodes, Context_Stack& context_stack,
+                   const Partials& partials, String_Builder& sb, const Overrides& overrides) {
+    return render_nodes(tmpl, nodes, context_stack, partials, sb, overrides, nullptr);
 }
 
 Error render_template(const Template& tmpl, Context_Stack& context_stack, const Partials& partials,
