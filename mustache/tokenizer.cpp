@@ -141,35 +141,47 @@ struct Standalone_Book {
           claimed_as_left(n, 0, scratch), claimed_as_right(n, 0, scratch) {}
 };
 
-// The outcome of a scan after it has passed `token` at `index` without stopping
-// there, given the outcome `carried` beyond it.
+// The outcome of a scan that stops at token `at` (-1: it reached the end).
 template <class Holds>
-std::int64_t scan_past(const Token& token, std::size_t index, std::int64_t carried, Holds holds) {
-    if (is_transparent(token)) return carried;
+std::int64_t scan_outcome(const Token_Array& tokens, std::int64_t at, Holds holds) {
+    if (at < 0) return NO_NEIGHBOUR;
+    const Token& token = tokens[static_cast<std::size_t>(at)];
     if (token.kind != Token_Kind::Text) return SIDE_FAILS;
-    return holds(token.content) ? static_cast<std::int64_t>(index) : SIDE_FAILS;
+    return holds(token.content, at) ? at : SIDE_FAILS;
 }
 
 // Every tag in a run of transparent tokens sees the same neighbour, so one
-// sweep per direction carries the scan outcome along instead of rescanning
-// the run for each tag.
-void find_left_neighbours(const Token_Array& tokens, Standalone_Book& book) {
-    std::int64_t carried = NO_NEIGHBOUR;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (is_standalone_capable(tokens[i].kind)) book.left_neighbour[i] = carried;
-        carried = scan_past(tokens[i], i, carried,
-                            [&](std::string_view text) { return left_side_holds(text, i == 0); });
+// sweep per direction tracks where a scan would stop instead of rescanning
+// the run for each tag, and tests that text only when a tag asks.
+template <class Order, class Holds>
+void find_neighbours(const Token_Array& tokens, std::pmr::vector<std::int64_t>& neighbour,
+                     Order order, Holds holds) {
+    std::int64_t stop = -1;
+    std::int64_t tested = -2;
+    std::int64_t outcome = NO_NEIGHBOUR;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const std::size_t i = order(k);
+        if (is_standalone_capable(tokens[i].kind)) {
+            if (tested != stop) outcome = scan_outcome(tokens, stop, holds);
+            tested = stop;
+            neighbour[i] = outcome;
+        } else if (!is_transparent(tokens[i])) {
+            stop = static_cast<std::int64_t>(i);
+        }
     }
 }
 
+void find_left_neighbours(const Token_Array& tokens, Standalone_Book& book) {
+    find_neighbours(
+        tokens, book.left_neighbour, [](std::size_t k) { return k; },
+        [](std::string_view text, std::int64_t at) { return left_side_holds(text, at == 0); });
+}
+
 void find_right_neighbours(const Token_Array& tokens, Standalone_Book& book) {
-    std::int64_t carried = NO_NEIGHBOUR;
-    for (std::size_t i = tokens.size(); i-- > 0;) {
-        if (is_standalone_capable(tokens[i].kind)) book.right_neighbour[i] = carried;
-        carried = scan_past(tokens[i], i, carried, [&](std::string_view text) {
-            return right_side_holds(text, i + 1 == tokens.size());
-        });
-    }
+    const auto last = static_cast<std::int64_t>(tokens.size()) - 1;
+    find_neighbours(
+        tokens, book.right_neighbour, [&](std::size_t k) { return tokens.size() - 1 - k; },
+        [&](std::string_view text, std::int64_t at) { return right_side_holds(text, at == last); });
 }
 
 // Keeps the left text up to its last line feed; the rest of it is the tag's indent.
