@@ -16,9 +16,10 @@ Error syntax_error(std::string_view msg, std::int64_t pos) {
 
 // Constructs a new empty node in the reserved storage; parse reserves one node
 // per token and every token makes at most one node, so there is always room.
+// Default-initialised, so the eight filter slots are not written.
 Node& append_node(Node_Array& nodes, Node_Kind kind, std::int64_t pos) {
     assert(nodes.length < nodes.capacity);
-    Node* node = ::new (static_cast<void*>(nodes.data + nodes.length)) Node{};
+    Node* node = ::new (static_cast<void*>(nodes.data + nodes.length)) Node;
     ++nodes.length;
     node->kind = kind;
     node->pos = pos;
