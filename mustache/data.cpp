@@ -136,7 +136,7 @@ Key_Parts split_key(std::string_view name) {
     return key;
 }
 
-Base_Value base_value(Value v) {
+Base_Value base_value_of_wrapped(Value v) {
     for (;;) {
         if (v.is_nil()) return {Value{}, nullptr};
         const Type_Info* info = follow_named(v.id);

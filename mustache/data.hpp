@@ -28,7 +28,14 @@ struct Base_Value {
     Value value;
     const Type_Info* info;
 };
-Base_Value base_value(Value v);
+/// base_value for values that are named types or unions.
+Base_Value base_value_of_wrapped(Value v);
+inline Base_Value base_value(Value v) {
+    if (v.is_nil()) return {Value{}, nullptr};
+    // Most values are plain: no named type to follow, no union to open.
+    if (v.id->kind != Type_Kind::Named && v.id->kind != Type_Kind::Union) return {v, v.id};
+    return base_value_of_wrapped(v);
+}
 
 /// A lookup result; `found` with a nil `value` is a stored nil.
 struct Lookup {
