@@ -1,5 +1,7 @@
 // render_template: a partial or parent template, re-indented and re-parsed when
 // its tag stood alone on an indented line.
+#include <algorithm>
+
 #include "mustache/renderer.hpp"
 
 namespace mustache {
@@ -8,9 +10,13 @@ Error render_template(const Template& tmpl, Context_Stack& context_stack, const 
                       String_Builder& sb, const Overrides& overrides, std::string_view indent) {
     if (indent.empty() || tmpl.source.empty())
         return render_nodes(tmpl, tmpl.nodes.view(), context_stack, partials, sb, overrides);
-    // indent_lines: indent the source, not the output, and parse it again.
+    // indent_lines: indent the source, not the output, and parse it again. The
+    // buffer is sized at once: growing it would leave each smaller copy behind in
+    // the scratch arena, on every render of every indented include.
     const Allocator temp = context().temp_allocator;
-    String_Builder indented(temp);
+    const auto lines =
+        static_cast<std::size_t>(std::count(tmpl.source.begin(), tmpl.source.end(), '\n')) + 1;
+    String_Builder indented(temp, tmpl.source.size() + lines * indent.size());
     write_indented(indented, indent, tmpl.source);
     const Parse_Result parsed = parse(indented.view(), tmpl.name, temp, temp);
     if (parsed.err) return parsed.err;
