@@ -10,7 +10,7 @@
 #include "mustache/parser.hpp"
 #include "mustache/tokenizer.hpp"
 #include "parse_fixture.hpp"
-#include "variants/byte_loop/line_indent.hpp"
+#include "mustache/line_indent.hpp"
 
 namespace {
 

@@ -1,23 +1,12 @@
 // Block de-indentation, byte by byte: line ends are found by testing each
 // byte, and rewritten texts are rebuilt with one append per byte, where the
 // main form searches for line feeds and copies whole lines.
-#include "variants/byte_loop/line_indent.hpp"
-
+#include "mustache/line_indent.hpp"
 #include "mustache/parser.hpp"
-#include "mustache/text.hpp"
 
 namespace mustache {
 
 namespace {
-
-void measure_line(std::string_view line, Indent_Measure& measure) {
-    if (is_blank(line)) return;
-    std::size_t count = 0;
-    while (count < line.size() && (line[count] == ' ' || line[count] == '\t'))
-        ++count;
-    // Strictly smaller: of equal counts the first line keeps the prefix.
-    if (count < measure.count) measure = {count, line.substr(0, count)};
-}
 
 // True when `prefix` stands in `text` at `k`; the caller checked that it fits.
 bool prefix_at(std::string_view text, std::size_t k, std::string_view prefix) {

@@ -1,7 +1,7 @@
 // tmplclock-c's deindent_blocks: walks index ranges of the whole node array,
-// with the byte-by-byte measure and rewrite of line_indent.cpp.
+// with the byte-by-byte measure and rewrite of variants/byte_loop/line_indent.cpp.
 #include "mustache/parser.hpp"
-#include "variants/byte_loop/line_indent.hpp"
+#include "mustache/line_indent.hpp"
 #include "variants/index_ranges/index_ranges.hpp"
 
 namespace mustache {
