@@ -2,8 +2,10 @@
 // overrides that the parent template does not define.
 #include <algorithm>
 
-#include "mustache/renderer.hpp"
+#include "mustache/blocks.hpp"
+#include "mustache/render_support.hpp"
 #include "mustache/suggest.hpp"
+#include "mustache/warnings.hpp"
 
 namespace mustache {
 

@@ -1,7 +1,7 @@
 // deindent_blocks: the common indentation of block bodies moves into the block's
 // indent. The walk over children runs; the line pieces are in line_indent.cpp.
+#include "mustache/deindent.hpp"
 #include "mustache/line_indent.hpp"
-#include "mustache/parser.hpp"
 
 namespace mustache {
 

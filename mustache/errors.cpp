@@ -1,4 +1,4 @@
-#include "mustache/mustache.hpp"
+#include "mustache/errors.hpp"
 #include "mustache/text.hpp"
 
 namespace mustache {

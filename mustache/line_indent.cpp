@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "mustache/line_indent.hpp"
-#include "mustache/parser.hpp"
 
 namespace mustache {
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "mustache/context.hpp"
 #include "mustache/text.hpp"
 
 namespace mustache {
@@ -28,5 +29,9 @@ inline void measure_line(std::string_view line, Indent_Measure& measure) {
 /// Measures every line of `text` into `measure`; after a final line feed an
 /// empty, hence blank, line remains.
 void measure_line_indents(std::string_view text, Indent_Measure& measure);
+
+/// A copy of `text` in `allocator` with `prefix` removed from each line start that has it.
+std::string_view remove_line_indent(std::string_view text, std::string_view prefix,
+                                    Allocator allocator);
 
 } // namespace mustache

@@ -1,5 +1,7 @@
 // parse: the road from template text to a Template, shared by every program.
 #include "mustache/parser.hpp"
+#include "mustache/deindent.hpp"
+#include "mustache/section_parser.hpp"
 
 #include <memory_resource>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mustache/mustache.hpp"
+#include "mustache/node.hpp"
 
 namespace mustache {
 

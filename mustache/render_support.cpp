@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "mustache/suggest.hpp"
+#include "mustache/warnings.hpp"
 
 namespace mustache {
 

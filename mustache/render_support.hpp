@@ -46,6 +46,9 @@ Error render_variable(const Template& tmpl, const Node& node, Context_Stack& con
 const Template* find_included(const Template& tmpl, std::span<const Value> context_stack,
                               const Partials& partials, const Node& node);
 
+/// Distinct block names of a template in first-seen order.
+std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl);
+
 /// True for fixed arrays, growable arrays and slices.
 bool is_list(const Type_Info* info);
 

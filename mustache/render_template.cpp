@@ -2,7 +2,9 @@
 // its tag stood alone on an indented line.
 #include <algorithm>
 
+#include "mustache/render_template.hpp"
 #include "mustache/renderer.hpp"
+#include "mustache/write_indented.hpp"
 
 namespace mustache {
 

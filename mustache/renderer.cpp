@@ -1,6 +1,7 @@
 // The node interpreter: walks a template's flat node array and writes output.
 #include "mustache/render_support.hpp"
-#include "mustache/suggest.hpp"
+#include "mustache/render_template.hpp"
+#include "mustache/write_indented.hpp"
 
 namespace mustache {
 

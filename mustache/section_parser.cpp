@@ -2,8 +2,9 @@
 #include <cassert>
 #include <new>
 
-#include "mustache/parser.hpp"
+#include "mustache/errors.hpp"
 #include "mustache/pipes.hpp"
+#include "mustache/section_parser.hpp"
 #include "mustache/text.hpp"
 
 namespace mustache {

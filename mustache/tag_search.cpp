@@ -1,7 +1,7 @@
 // The tokenizer's search for the next tag start.
 #include <cstring>
 
-#include "mustache/tokenizer.hpp"
+#include "mustache/tag_search.hpp"
 
 namespace mustache {
 

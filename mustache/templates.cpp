@@ -1,4 +1,4 @@
-#include "mustache/mustache.hpp"
+#include "mustache/node.hpp"
 
 namespace mustache {
 

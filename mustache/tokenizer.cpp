@@ -1,7 +1,5 @@
 #include "mustache/tokenizer.hpp"
-
-#include <cstring>
-
+#include "mustache/tag_search.hpp"
 #include "mustache/text.hpp"
 
 namespace mustache {

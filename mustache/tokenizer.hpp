@@ -42,9 +42,6 @@ struct Tokenize_Result {
 /// On an unclosed tag it returns that error; the tokens made so far are not to be used.
 Tokenize_Result tokenize(std::string_view src, Allocator allocator);
 
-/// Offset of the first "{{" at or after `from`, or npos when none remains.
-std::size_t find_tag_start(std::string_view src, std::size_t from);
-
 /// Removes the white space of lines holding only standalone-capable tags and
 /// records the indentation of standalone partials, parents and blocks.
 void trim_standalone_whitespace(Token_Array& tokens);

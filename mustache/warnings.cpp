@@ -3,6 +3,7 @@
 #include "mustache/diagnostic.hpp"
 #include "mustache/suggest.hpp"
 #include "mustache/text.hpp"
+#include "mustache/warnings.hpp"
 
 namespace mustache {
 

@@ -1,7 +1,7 @@
 // write_indented: text with an indentation before every line, whole lines at a time.
 #include <cstring>
 
-#include "mustache/renderer.hpp"
+#include "mustache/write_indented.hpp"
 
 namespace mustache {
 

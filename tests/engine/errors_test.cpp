@@ -3,6 +3,7 @@
 #include <memory_resource>
 #include <string_view>
 
+#include "mustache/errors.hpp"
 #include "mustache/mustache.hpp"
 
 namespace {

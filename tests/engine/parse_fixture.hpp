@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mustache/mustache.hpp"
+#include "mustache/node.hpp"
 #include "mustache/tokenizer.hpp"
 
 namespace parse_test {

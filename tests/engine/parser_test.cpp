@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "mustache/mustache.hpp"
-#include "mustache/parser.hpp"
+#include "mustache/node.hpp"
 #include "parse_fixture.hpp"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "mustache/mustache.hpp"
 #include "mustache/renderer.hpp"
+#include "mustache/write_indented.hpp"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mustache/suggest.hpp"
+#include "mustache/warnings.hpp"
 
 namespace wt {
 

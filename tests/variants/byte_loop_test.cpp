@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "mustache/parser.hpp"
+#include "mustache/line_indent.hpp"
+#include "mustache/tag_search.hpp"
 #include "mustache/tokenizer.hpp"
 #include "parse_fixture.hpp"
-#include "mustache/line_indent.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "mustache/mustache.hpp"
+#include "mustache/node.hpp"
 
 namespace {
 

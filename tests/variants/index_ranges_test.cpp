@@ -8,8 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "mustache/mustache.hpp"
-#include "mustache/parser.hpp"
+#include "mustache/node.hpp"
 #include "variants/index_ranges/index_ranges.hpp"
 
 namespace {

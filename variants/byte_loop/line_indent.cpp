@@ -2,7 +2,6 @@
 // byte, and rewritten texts are rebuilt with one append per byte, where the
 // main form searches for line feeds and copies whole lines.
 #include "mustache/line_indent.hpp"
-#include "mustache/parser.hpp"
 
 namespace mustache {
 

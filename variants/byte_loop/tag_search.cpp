@@ -2,7 +2,7 @@
 // (tmplclock-c and tmplclock-d). The main form jumps from "{" to "{" with a
 // block search; this one tests every position in turn, so the benchmark can
 // time the two against each other. Both find the leftmost "{{".
-#include "mustache/tokenizer.hpp"
+#include "mustache/tag_search.hpp"
 
 namespace mustache {
 

@@ -1,7 +1,7 @@
 // write_indented, byte by byte (tmplclock-c and tmplclock-d): one append per
 // byte and the indent at every line start, where the main form appends whole
 // lines. The text written is the same.
-#include "mustache/renderer.hpp"
+#include "mustache/write_indented.hpp"
 
 namespace mustache {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "mustache/render_support.hpp"
-#include "mustache/suggest.hpp"
+#include "mustache/render_template.hpp"
 #include "variants/indent_state/indent_state.hpp"
 
 namespace mustache {

@@ -3,7 +3,10 @@
 // subtree is cut from the array being rendered.
 #include <algorithm>
 
+#include "mustache/blocks.hpp"
+#include "mustache/render_support.hpp"
 #include "mustache/suggest.hpp"
+#include "mustache/warnings.hpp"
 #include "variants/index_ranges/index_ranges.hpp"
 
 namespace mustache {

@@ -1,6 +1,5 @@
 // tmplclock-c's deindent_blocks: walks index ranges of the whole node array,
 // with the byte-by-byte measure and rewrite of variants/byte_loop/line_indent.cpp.
-#include "mustache/parser.hpp"
 #include "mustache/line_indent.hpp"
 #include "variants/index_ranges/index_ranges.hpp"
 

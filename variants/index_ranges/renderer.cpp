@@ -2,7 +2,8 @@
 // range, so each run is cut out of the template's whole node array, which
 // travels with the run as all_nodes; otherwise it renders as the main form.
 #include "mustache/render_support.hpp"
-#include "mustache/suggest.hpp"
+#include "mustache/render_template.hpp"
+#include "mustache/write_indented.hpp"
 #include "variants/index_ranges/index_ranges.hpp"
 
 namespace mustache {

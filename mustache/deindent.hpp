@@ -1,0 +1,14 @@
+// Block de-indentation: the walk over every block body of a parsed template.
+// tmplclock-c links a form of its own that walks index ranges.
+#pragma once
+
+#include <span>
+
+#include "mustache/node.hpp"
+
+namespace mustache {
+
+/// Strips the common indentation of every block body in `nodes`.
+void deindent_blocks(std::span<Node> nodes, Allocator allocator);
+
+} // namespace mustache
