@@ -2,7 +2,7 @@
 #include <unordered_map>
 
 #include "mustache/data.hpp"
-#include "mustache/pipes.hpp"
+#include "mustache/filters.hpp"
 #include "mustache/text.hpp"
 
 namespace mustache {

@@ -1,7 +1,7 @@
 #include <memory_resource>
 #include <vector>
 
-#include "mustache/pipes.hpp"
+#include "mustache/pipeline.hpp"
 #include "mustache/text.hpp"
 
 namespace mustache {
@@ -79,7 +79,8 @@ Error add_filter(std::string_view part, Inline_List<Filter, MAX_FILTERS>& filter
                             pos);
     Filter filter;
     filter.op = words.items[0];
-    for (std::int64_t k = 1; k < words.count; ++k) filter.args.push(words.items[k]);
+    for (std::int64_t k = 1; k < words.count; ++k)
+        filter.args.push(words.items[k]);
     filters.push(filter);
     return {};
 }

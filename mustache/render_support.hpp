@@ -3,7 +3,7 @@
 #pragma once
 
 #include "mustache/data.hpp"
-#include "mustache/pipes.hpp"
+#include "mustache/filters.hpp"
 #include "mustache/renderer.hpp"
 
 namespace mustache {

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "mustache/errors.hpp"
-#include "mustache/pipes.hpp"
+#include "mustache/pipeline.hpp"
 #include "mustache/section_parser.hpp"
 #include "mustache/text.hpp"
 

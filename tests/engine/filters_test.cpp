@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mustache/data.hpp"
-#include "mustache/pipes.hpp"
+#include "mustache/filters.hpp"
 
 namespace ft {
 

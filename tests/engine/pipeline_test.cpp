@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "mustache/pipes.hpp"
+#include "mustache/pipeline.hpp"
 #include "parse_fixture.hpp"
 
 namespace {

@@ -1,6 +1,7 @@
-// Pipe expressions: parsing "key | op arg ..." into filters, and running them.
+// The pipe filters, format and group_by, and running a node's filters on a value.
 #pragma once
 
+#include <cstdint>
 #include <memory_resource>
 #include <string_view>
 #include <vector>
@@ -8,15 +9,6 @@
 #include "mustache/node.hpp"
 
 namespace mustache {
-
-struct Pipeline_Result {
-    std::string_view key;
-    Error err;
-};
-
-/// Splits `expr` into its key and the filters appended to `filters`.
-Pipeline_Result parse_pipeline(std::string_view expr, Inline_List<Filter, MAX_FILTERS>& filters,
-                               std::int64_t pos);
 
 /// One group made by group_by: the key text and the elements that have it.
 struct Group {
