@@ -198,7 +198,10 @@ template <class First, class... Rest> struct Describe<std::variant<First, Rest..
     using Variant = std::variant<First, Rest...>;
     // A leading monostate is the nil state, not a member.
     static constexpr bool has_nil = std::is_same_v<First, std::monostate>;
-    static constexpr Type_Id all[] = {MUSTACHE_DETAIL_ID(First), MUSTACHE_DETAIL_ID(Rest)...};
+    // The bound is spelled out: clang does not see the size of an array whose
+    // bound is deduced from its initializer when it is used in a constant expression.
+    static constexpr Type_Id all[1 + sizeof...(Rest)] = {MUSTACHE_DETAIL_ID(First),
+                                                         MUSTACHE_DETAIL_ID(Rest)...};
 
     static std::int64_t tag(const void* datum) {
         // A valueless variant reads as -1, outside every member list.

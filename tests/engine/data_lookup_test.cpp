@@ -67,7 +67,7 @@ namespace {
 class Data_Lookup : public ::testing::Test {
   protected:
     std::string_view text = "stored text";
-    Article article{{"Inner title", "Ann"},     "Outer title", "Body", 3, &article.meta,
+    Article article{{"Inner title", "Ann"},     "Outer title", "Body", 3, nullptr,
                     std::string_view("a note"), value_of(text)};
     User user;
     Nested nested{{{"Headline title", "Bo"}}, "end"};
@@ -76,6 +76,8 @@ class Data_Lookup : public ::testing::Test {
     Map empty_map;
 
     Data_Lookup() {
+        // Set here rather than in the initializer, where the member is still being built.
+        article.link = &article.meta;
         user.id = 9;
         user.name = "Una";
     }
