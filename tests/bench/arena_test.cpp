@@ -107,8 +107,16 @@ TEST(Growing_Arena, ResetReturnsEveryBlockAndOutOfBandAllocation) {
     EXPECT_EQ(arena.out_of_band_count(), 0u);
 }
 
-#ifdef __SANITIZE_ADDRESS__
-// Let an impossible request fail as it does without the sanitizer.
+// Under AddressSanitizer (GCC says so by __SANITIZE_ADDRESS__, clang by
+// __has_feature), let an impossible request fail as it does without it.
+#if defined(__SANITIZE_ADDRESS__)
+#define ARENA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARENA_TEST_ASAN 1
+#endif
+#endif
+#ifdef ARENA_TEST_ASAN
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 #endif
 
