@@ -10,22 +10,18 @@
 #include "bench/data.hpp"
 #include "bench/driver.hpp"
 #include "mustache/mustache.hpp"
+#include "support/warning_log.hpp"
 #include "test_support.hpp"
 
 namespace {
-
-void keep_warning(void* data, std::int64_t, std::string_view text, std::uint64_t,
-                  const std::source_location&) {
-    static_cast<std::vector<std::string>*>(data)->emplace_back(text);
-}
 
 class Page_Test : public testing::Test {
   protected:
     bench::Growing_Arena main_arena_;
     bench::Growing_Arena scratch_arena_;
-    std::vector<std::string> warnings_;
+    test_support::Warning_Log warnings_;
     mustache::Context_Guard guard_{
-        {&main_arena_, &scratch_arena_, {keep_warning, &warnings_, 0, 0}}};
+        {&main_arena_, &scratch_arena_, test_support::logger_into(warnings_)}};
 };
 
 TEST_F(Page_Test, ThePageResolvesEveryKeyAndMatchesTheGoldenDump) {
@@ -50,7 +46,7 @@ TEST_F(Page_Test, ThePageResolvesEveryKeyAndMatchesTheGoldenDump) {
         const mustache::Render_Result result = rendering.render();
         ASSERT_FALSE(result.err) << result.err->msg;
         EXPECT_EQ(warnings_.size(), 0u) << "first warning:\n"
-                                        << (warnings_.empty() ? "" : warnings_[0]);
+                                        << (warnings_.empty() ? "" : warnings_[0].text);
         EXPECT_EQ(std::string(result.output), golden);
         scratch_arena_.reset();
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mustache/data.hpp"
+#include "support/counting_resource.hpp"
 
 namespace {
 
@@ -291,19 +292,7 @@ TEST_F(Data_Resolve, OnlySixteenPartsTakePart) {
 }
 
 TEST_F(Data_Resolve, ResolvesWithoutAllocating) {
-    struct Counting : std::pmr::memory_resource {
-        int allocations = 0;
-        void* do_allocate(std::size_t bytes, std::size_t align) override {
-            ++allocations;
-            return std::pmr::new_delete_resource()->allocate(bytes, align);
-        }
-        void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
-            std::pmr::new_delete_resource()->deallocate(p, bytes, align);
-        }
-        bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
-            return this == &other;
-        }
-    } counting;
+    test_support::Counting_Resource counting;
     const mustache::Context_Guard guard(mustache::Context{&counting, &counting, {}});
     const std::pmr::memory_resource* previous = std::pmr::set_default_resource(&counting);
     for (std::string_view name :

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "mustache/diagnostic.hpp"
+#include "support/render_fixture.hpp"
 
 namespace {
 
@@ -21,11 +22,7 @@ std::string lines(std::initializer_list<std::string_view> items) {
     return text;
 }
 
-class Diagnostic_Test : public testing::Test {
-  protected:
-    std::pmr::monotonic_buffer_resource scratch_;
-    mustache::Context_Guard guard_{{std::pmr::new_delete_resource(), &scratch_, {}}};
-};
+class Diagnostic_Test : public test_support::Scratch_Context {};
 
 constexpr std::string_view PAGE = "<h1>{{title}}</h1>\n"
                                   "<ul>\n"

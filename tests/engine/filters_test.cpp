@@ -13,6 +13,7 @@
 
 #include "mustache/data.hpp"
 #include "mustache/filters.hpp"
+#include "support/counting_resource.hpp"
 
 namespace ft {
 
@@ -73,31 +74,10 @@ const Group_List& groups_of(Value v) {
     return *static_cast<const Group_List*>(v.data);
 }
 
-// Counts the blocks handed out and not yet returned.
-class Tracking_Resource : public std::pmr::memory_resource {
-  public:
-    explicit Tracking_Resource(std::pmr::memory_resource* upstream) : upstream_(upstream) {}
-    int live = 0;
-
-  private:
-    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-        ++live;
-        return upstream_->allocate(bytes, alignment);
-    }
-    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
-        --live;
-        upstream_->deallocate(p, bytes, alignment);
-    }
-    bool do_is_equal(const memory_resource& other) const noexcept override {
-        return this == &other;
-    }
-    std::pmr::memory_resource* upstream_;
-};
-
 class Filters_Test : public testing::Test {
   protected:
     std::pmr::monotonic_buffer_resource arena_;
-    Tracking_Resource scratch_{&arena_};
+    test_support::Counting_Resource scratch_{&arena_};
     mustache::Context_Guard guard_{{std::pmr::new_delete_resource(), &scratch_, {}}};
 
     std::vector<ft::Post> posts_{
@@ -297,7 +277,7 @@ TEST_F(Filters_Test, GroupsAreRecordsTheRendererCanWalk) {
 }
 
 TEST_F(Filters_Test, GroupStorageLivesInScratchAndTheIndexIsReleased) {
-    const int before = scratch_.live;
+    const std::size_t before = scratch_.live.size();
     Filter by_tag{"group_by", {}};
     by_tag.args.push("tag");
     const mustache::Pipeline_Value result = mustache::apply_group_by(value_of(posts_), by_tag, 0);
@@ -311,7 +291,7 @@ TEST_F(Filters_Test, GroupStorageLivesInScratchAndTheIndexIsReleased) {
         EXPECT_EQ(group.items.capacity(), 4u);
     }
     // Left behind: the list record, its storage and one item array per group.
-    EXPECT_EQ(scratch_.live - before, 2 + 3);
+    EXPECT_EQ(scratch_.live.size() - before, 2u + 3u);
 
     std::vector<ft::Post> many(5, posts_[0]);
     EXPECT_EQ(
@@ -320,9 +300,9 @@ TEST_F(Filters_Test, GroupStorageLivesInScratchAndTheIndexIsReleased) {
 
     // On an error the index goes too: the groups so far and the message stay.
     many[4].tag = "";
-    const int before_error = scratch_.live;
+    const std::size_t before_error = scratch_.live.size();
     EXPECT_TRUE(mustache::apply_group_by(value_of(many), by_tag, 0).err.has_value());
-    EXPECT_EQ(scratch_.live - before_error, 2 + 1 + 1);
+    EXPECT_EQ(scratch_.live.size() - before_error, 2u + 1u + 1u);
 }
 
 } // namespace

@@ -1,88 +1,19 @@
-// Helpers for the parse-side tests: a scratch context, an allocator that
-// records what is live, and one-line dumps of tokens and nodes.
+// Helpers for the parse-side tests: one-line dumps of tokens and nodes, and
+// the line lists they are compared with.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstddef>
-#include <memory_resource>
+#include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "mustache/node.hpp"
 #include "mustache/tokenizer.hpp"
 
 namespace parse_test {
-
-/// Installs a fresh heap allocator and scratch arena as the current context.
-class Scratch_Context : public testing::Test {
-  protected:
-    std::pmr::monotonic_buffer_resource scratch_;
-    mustache::Context_Guard guard_{{std::pmr::new_delete_resource(), &scratch_, {}}};
-};
-
-/// Heap allocations with a record of every block still live; frees whatever
-/// remains when destroyed, since the engine leaves some memory to its owner.
-class Counting_Resource : public std::pmr::memory_resource {
-  public:
-    struct Block {
-        void* data;
-        std::size_t bytes;
-        std::size_t align;
-    };
-
-    Counting_Resource() = default;
-    Counting_Resource(const Counting_Resource&) = delete;
-    Counting_Resource& operator=(const Counting_Resource&) = delete;
-    ~Counting_Resource() override {
-        for (const Block& b : live)
-            std::pmr::new_delete_resource()->deallocate(b.data, b.bytes, b.align);
-    }
-
-    std::vector<Block> live;
-    int allocations = 0;
-    int deallocations = 0;
-
-    std::size_t live_bytes() const {
-        std::size_t total = 0;
-        for (const Block& b : live)
-            total += b.bytes;
-        return total;
-    }
-    /// True when `p` lies inside a live block.
-    bool owns(const void* p) const {
-        const auto* byte = static_cast<const std::byte*>(p);
-        return std::any_of(live.begin(), live.end(), [&](const Block& b) {
-            const auto* begin = static_cast<const std::byte*>(b.data);
-            return byte >= begin && byte < begin + b.bytes;
-        });
-    }
-
-  private:
-    void* do_allocate(std::size_t bytes, std::size_t align) override {
-        void* p = std::pmr::new_delete_resource()->allocate(bytes, align);
-        live.push_back({p, bytes, align});
-        ++allocations;
-        return p;
-    }
-    void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
-        const auto it =
-            std::find_if(live.begin(), live.end(), [&](const Block& b) { return b.data == p; });
-        EXPECT_TRUE(it != live.end()) << "released a block that is not live";
-        if (it == live.end()) return;
-        EXPECT_EQ(it->bytes, bytes) << "released with another size than allocated";
-        EXPECT_EQ(it->align, align) << "released with another alignment than allocated";
-        live.erase(it);
-        ++deallocations;
-        std::pmr::new_delete_resource()->deallocate(p, bytes, align);
-    }
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
-        return this == &other;
-    }
-};
 
 inline const char* kind_name(mustache::Token_Kind kind) {
     constexpr const char* NAMES[] = {"Text",  "Variable", "Unescaped", "Section", "Inverted",

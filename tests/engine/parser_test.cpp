@@ -7,23 +7,19 @@
 
 #include "mustache/node.hpp"
 #include "parse_fixture.hpp"
+#include "support/counting_resource.hpp"
+#include "support/hostile_pieces.hpp"
+#include "support/render_fixture.hpp"
 
 namespace {
 
 using mustache::parse;
-using parse_test::Counting_Resource;
 using parse_test::dump;
 using parse_test::lines;
+using test_support::Counting_Resource;
+using test_support::repeat;
 
-std::string repeat(std::string_view piece, std::size_t times) {
-    std::string out;
-    out.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
-        out += piece;
-    return out;
-}
-
-class Parser_Test : public parse_test::Scratch_Context {
+class Parser_Test : public test_support::Scratch_Context {
   protected:
     // The node dump of a template that must parse.
     std::string nodes_of(std::string_view src) {
@@ -242,36 +238,7 @@ TEST_F(Parser_Test, TemplateBorrowsSourceAndName) {
 }
 
 TEST_F(Parser_Test, AnyBytesGiveATemplateOrAnError) {
-    const std::string_view pieces[] = {"{{",
-                                       "}}",
-                                       "{",
-                                       "}",
-                                       "{{{",
-                                       "}}}",
-                                       "#",
-                                       "^",
-                                       "/",
-                                       "!",
-                                       ">",
-                                       "<",
-                                       "$",
-                                       "&",
-                                       "*",
-                                       "|",
-                                       " ",
-                                       "\n",
-                                       "\r\n",
-                                       "a",
-                                       "b",
-                                       "\t",
-                                       std::string_view("\0", 1),
-                                       "\xff",
-                                       "\u00a0",
-                                       "\u200b",
-                                       "{{#a}}",
-                                       "{{/a}}",
-                                       "{{$a}}",
-                                       "  {{>p}}\n"};
+    const auto& pieces = test_support::HOSTILE_PIECES;
     std::mt19937 random(12345);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> length(0, 24);

@@ -5,6 +5,8 @@
 
 #include "mustache/pipeline.hpp"
 #include "parse_fixture.hpp"
+#include "support/counting_resource.hpp"
+#include "support/render_fixture.hpp"
 
 namespace {
 
@@ -32,7 +34,7 @@ std::string bars(int n) {
     return expr;
 }
 
-class Pipeline_Test : public parse_test::Scratch_Context {};
+class Pipeline_Test : public test_support::Scratch_Context {};
 
 TEST_F(Pipeline_Test, SplitsKeyAndFilters) {
     struct Case {
@@ -115,8 +117,8 @@ TEST_F(Pipeline_Test, FilterTextsAreViewsOfTheExpression) {
 }
 
 TEST(Pipeline_Memory, OnlyThePartsListIsAllocatedAndMessagesStayInScratch) {
-    parse_test::Counting_Resource heap;
-    parse_test::Counting_Resource scratch;
+    test_support::Counting_Resource heap;
+    test_support::Counting_Resource scratch;
     const mustache::Context_Guard guard({&heap, &scratch, {}});
     Inline_List<Filter, MAX_FILTERS> filters;
 

@@ -7,6 +7,7 @@
 #include "mustache/mustache.hpp"
 #include "mustache/renderer.hpp"
 #include "mustache/write_indented.hpp"
+#include "support/render_fixture.hpp"
 
 namespace {
 
@@ -20,50 +21,7 @@ struct Item {
     std::int64_t count;
 };
 
-struct Warning_Log {
-    std::vector<std::string> texts;
-    std::vector<std::string> functions;
-};
-
-void capture(void* data, std::int64_t, std::string_view text, std::uint64_t,
-             const std::source_location& location) {
-    auto* log = static_cast<Warning_Log*>(data);
-    log->texts.emplace_back(text);
-    log->functions.emplace_back(location.function_name());
-}
-
-// Parses templates and renders them in a scratch arena with a capturing logger.
-class Render : public ::testing::Test {
-  protected:
-    Render()
-        : guard_(mustache::Context{std::pmr::new_delete_resource(), &scratch_,
-                                   mustache::Logger{capture, &log, 0, 0}}) {}
-
-    mustache::Template parse(std::string_view src, std::string_view name = "") {
-        auto [tmpl, err] = mustache::parse(src, name, &scratch_, &scratch_);
-        EXPECT_FALSE(err) << err->msg;
-        return tmpl;
-    }
-
-    void add_partial(std::string_view name, std::string_view src) {
-        partials.emplace(name, parse(src, name));
-    }
-
-    mustache::Render_Result render(std::string_view src, Value data) {
-        return mustache::render(parse(src, "page"), data, partials, &scratch_);
-    }
-
-    std::string render_ok(std::string_view src, Value data) {
-        auto [out, err] = render(src, data);
-        EXPECT_FALSE(err) << err->msg;
-        return std::string(out);
-    }
-
-    std::pmr::monotonic_buffer_resource scratch_;
-    Warning_Log log;
-    mustache::Context_Guard guard_;
-    mustache::Partials partials{&scratch_};
-};
+class Render : public test_support::Render_Fixture {};
 
 } // namespace
 
@@ -121,7 +79,7 @@ TEST_F(Render, SectionsPushEachElement) {
         SCOPED_TRACE(c.src);
         EXPECT_EQ(render_ok(c.src, value_of(data)), c.expected);
     }
-    EXPECT_TRUE(log.texts.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(Render, PartialsAndIndentation) {
@@ -149,7 +107,7 @@ TEST_F(Render, PartialsAndIndentation) {
         SCOPED_TRACE(c.src);
         EXPECT_EQ(render_ok(c.src, value_of(data)), c.expected);
     }
-    EXPECT_TRUE(log.texts.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(Render, ParentsAndBlockOverrides) {
@@ -339,11 +297,11 @@ TEST_F(Render, Warnings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.src);
-        log.texts.clear();
+        log.clear();
         EXPECT_EQ(render_ok(c.src, value_of(data)), c.expected_output);
-        ASSERT_EQ(log.texts.size(), c.first_lines.size());
+        ASSERT_EQ(log.size(), c.first_lines.size());
         for (std::size_t i = 0; i < c.first_lines.size(); ++i)
-            EXPECT_EQ(log.texts[i].substr(0, log.texts[i].find('\n')), c.first_lines[i]);
+            EXPECT_EQ(log[i].text.substr(0, log[i].text.find('\n')), c.first_lines[i]);
     }
 }
 
@@ -351,8 +309,8 @@ TEST_F(Render, UnmatchedOverrideDiagnostic) {
     add_partial("base", "{{$title}}t{{/title}}");
     const Map data;
     render_ok("{{<base}}\n{{$titel}}x{{/titel}}\n{{/base}}", value_of(data));
-    ASSERT_EQ(log.texts.size(), 1u);
-    EXPECT_EQ(log.texts[0], "block override 'titel' has no match in parent template 'base'\n"
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, "block override 'titel' has no match in parent template 'base'\n"
                             " --> page:2:1\n"
                             "  |\n"
                             "1 | {{<base}}\n"
@@ -360,15 +318,15 @@ TEST_F(Render, UnmatchedOverrideDiagnostic) {
                             "  | ^^^^^^^^^^ did you mean 'title'?\n"
                             "3 | {{/base}}\n"
                             "  |\n");
-    EXPECT_NE(log.functions[0].find("warn_unmatched_block_overrides"), std::string::npos);
+    EXPECT_NE(log[0].function.find("warn_unmatched_block_overrides"), std::string::npos);
 }
 
 TEST_F(Render, WarningsInsideLambdaOutputCiteTheLambda) {
     const mustache::Interp_Lambda_String lambda = unknown_inside;
     const Map data{{"lam", value_of(lambda)}};
     EXPECT_EQ(render_ok("{{lam}}", value_of(data)), "x ");
-    ASSERT_EQ(log.texts.size(), 1u);
-    EXPECT_EQ(log.texts[0], "unknown key 'nope'\n"
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, "unknown key 'nope'\n"
                             " --> <lambda output from 'lam'>:1:3\n"
                             "  |\n"
                             "1 | x {{nope}}\n"

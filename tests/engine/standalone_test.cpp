@@ -5,13 +5,16 @@
 
 #include "mustache/tokenizer.hpp"
 #include "parse_fixture.hpp"
+#include "support/counting_resource.hpp"
+#include "support/hostile_pieces.hpp"
+#include "support/render_fixture.hpp"
 
 namespace {
 
 using parse_test::dump;
 using parse_test::lines;
 
-class Standalone_Test : public parse_test::Scratch_Context {
+class Standalone_Test : public test_support::Scratch_Context {
   protected:
     std::string trimmed(std::string_view src) {
         mustache::Tokenize_Result result = mustache::tokenize(src, &scratch_);
@@ -93,11 +96,8 @@ TEST_F(Standalone_Test, LinesWithOtherContentStayWhole) {
 }
 
 TEST_F(Standalone_Test, LongRunsOfTagsOnOneLineAreTrimmed) {
-    std::string src = "  ";
-    const int count = 200000;
-    for (int i = 0; i < count; ++i)
-        src += "{{!c}}";
-    src += "  \nend";
+    const std::size_t count = 200000;
+    const std::string src = "  " + test_support::repeat("{{!c}}", count) + "  \nend";
     mustache::Tokenize_Result result = mustache::tokenize(src, &scratch_);
     mustache::trim_standalone_whitespace(result.tokens);
     ASSERT_EQ(result.tokens.size(), count + 2u);
@@ -106,7 +106,7 @@ TEST_F(Standalone_Test, LongRunsOfTagsOnOneLineAreTrimmed) {
 }
 
 TEST(Standalone_Memory, BookkeepingIsReturnedToTheScratchAllocator) {
-    parse_test::Counting_Resource scratch;
+    test_support::Counting_Resource scratch;
     const mustache::Context_Guard guard({std::pmr::new_delete_resource(), &scratch, {}});
     std::pmr::monotonic_buffer_resource tokens_memory;
     mustache::Tokenize_Result result =

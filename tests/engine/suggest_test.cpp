@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "mustache/suggest.hpp"
+#include "support/counting_resource.hpp"
 
 namespace st {
 
@@ -81,29 +82,9 @@ Names names_of(const Candidates& list) {
 
 using mustache::suggest_correction;
 
-// Counts what passes through it on the way to the heap.
-class Counting_Resource : public std::pmr::memory_resource {
-  public:
-    int allocations = 0;
-    int deallocations = 0;
-
-  private:
-    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-        ++allocations;
-        return std::pmr::new_delete_resource()->allocate(bytes, alignment);
-    }
-    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
-        ++deallocations;
-        std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
-    }
-    bool do_is_equal(const memory_resource& other) const noexcept override {
-        return this == &other;
-    }
-};
-
 class Suggest_Test : public testing::Test {
   protected:
-    Counting_Resource long_lived_;
+    test_support::Counting_Resource long_lived_;
     std::pmr::monotonic_buffer_resource scratch_;
     mustache::Context_Guard guard_{{&long_lived_, &scratch_, {}}};
 };

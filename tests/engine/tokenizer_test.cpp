@@ -5,6 +5,9 @@
 
 #include "mustache/tokenizer.hpp"
 #include "parse_fixture.hpp"
+#include "support/counting_resource.hpp"
+#include "support/hostile_pieces.hpp"
+#include "support/render_fixture.hpp"
 
 namespace {
 
@@ -14,7 +17,7 @@ using parse_test::lines;
 using namespace std::string_view_literals;
 using namespace std::string_literals;
 
-class Tokenizer_Test : public parse_test::Scratch_Context {};
+class Tokenizer_Test : public test_support::Scratch_Context {};
 
 TEST_F(Tokenizer_Test, SplitsTextAndTags) {
     struct Case {
@@ -94,7 +97,7 @@ TEST_F(Tokenizer_Test, UnclosedTagsFailAtTheirOpeningBraces) {
 }
 
 TEST_F(Tokenizer_Test, TokensLiveInTheGivenAllocatorWithRoomForEight) {
-    parse_test::Counting_Resource tokens_memory;
+    test_support::Counting_Resource tokens_memory;
     const mustache::Tokenize_Result few = tokenize("a{{b}}c", &tokens_memory);
     EXPECT_EQ(few.tokens.capacity(), 8u);
     EXPECT_EQ(few.tokens.get_allocator().resource(), &tokens_memory);
@@ -108,9 +111,7 @@ TEST_F(Tokenizer_Test, TokensLiveInTheGivenAllocatorWithRoomForEight) {
 
 TEST_F(Tokenizer_Test, HostileInputsEndInTokensOrAnError) {
     const std::size_t mb = 1 << 20;
-    std::string repeated_tags;
-    for (std::size_t i = 0; i < mb / 4; ++i)
-        repeated_tags += "{{}}";
+    const std::string repeated_tags = test_support::repeat("{{}}", mb / 4);
 
     const mustache::Tokenize_Result braces = tokenize(std::string(mb, '{'), &scratch_);
     ASSERT_TRUE(braces.err);

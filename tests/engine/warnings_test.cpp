@@ -14,6 +14,8 @@
 
 #include "mustache/suggest.hpp"
 #include "mustache/warnings.hpp"
+#include "support/counting_resource.hpp"
+#include "support/warning_log.hpp"
 
 namespace wt {
 
@@ -67,19 +69,6 @@ using mustache::Template;
 using mustache::Value;
 using mustache::value_of;
 
-struct Report {
-    std::int64_t level;
-    std::string text;
-    std::uint64_t options;
-    std::string function;
-};
-
-void capture(void* data, std::int64_t level, std::string_view text, std::uint64_t options,
-             const std::source_location& location) {
-    static_cast<std::vector<Report>*>(data)->push_back(
-        {level, std::string(text), options, location.function_name()});
-}
-
 // Points standard error at another descriptor for one scope.
 class Stderr_Redirect {
   public:
@@ -106,9 +95,9 @@ class Warnings_Test : public testing::Test {
     }
 
     std::pmr::monotonic_buffer_resource scratch_;
-    std::vector<Report> reports_;
+    test_support::Warning_Log reports_;
     mustache::Context_Guard guard_{
-        {std::pmr::new_delete_resource(), &scratch_, {&capture, &reports_, 0, 0x5}}};
+        {std::pmr::new_delete_resource(), &scratch_, test_support::logger_into(reports_, 0, 0x5)}};
     // Colour stays off whatever the test runner's standard error is.
     int null_fd_ = open("/dev/null", O_WRONLY);
     Stderr_Redirect quiet_{null_fd_};
@@ -242,7 +231,7 @@ TEST_F(Warnings_Test, MissingPartialSuggestsATableName) {
                                 "2 | {{>posts}}\n"
                                 "  | ^^^^^^^^^^\n"
                                 "  |\n");
-    for (const Report& report : reports_) {
+    for (const test_support::Warning& report : reports_) {
         EXPECT_EQ(report.level, 20);
         EXPECT_NE(report.function.find("warn_missing_partial"), std::string::npos)
             << report.function;
@@ -257,9 +246,9 @@ TEST_F(Warnings_Test, LoggerLevelDecidesDelivery) {
         bool delivered;
     };
     const Case cases[] = {
-        {"level 20 taken", &capture, 20, true},
-        {"lower levels taken", &capture, 10, true},
-        {"level above 20 drops", &capture, 21, false},
+        {"level 20 taken", &test_support::keep_warning, 20, true},
+        {"lower levels taken", &test_support::keep_warning, 10, true},
+        {"level above 20 drops", &test_support::keep_warning, 21, false},
         {"no procedure", nullptr, 0, false},
         {"built-in procedure counts as none", &mustache::nil_logger_proc, 0, false},
     };
@@ -275,28 +264,8 @@ TEST_F(Warnings_Test, LoggerLevelDecidesDelivery) {
     }
 }
 
-// Counts allocations on the way to another resource.
-class Counting_Resource : public std::pmr::memory_resource {
-  public:
-    explicit Counting_Resource(std::pmr::memory_resource* upstream) : upstream_(upstream) {}
-    int allocations = 0;
-
-  private:
-    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-        ++allocations;
-        return upstream_->allocate(bytes, alignment);
-    }
-    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
-        upstream_->deallocate(p, bytes, alignment);
-    }
-    bool do_is_equal(const memory_resource& other) const noexcept override {
-        return this == &other;
-    }
-    std::pmr::memory_resource* upstream_;
-};
-
 TEST_F(Warnings_Test, WarningIsBuiltEvenWithoutALogger) {
-    Counting_Resource scratch(&scratch_);
+    test_support::Counting_Resource scratch(&scratch_);
     const mustache::Context_Guard guard({std::pmr::new_delete_resource(), &scratch, {}});
     const Template tmpl{{}, "{{x}}", "t"};
     mustache::report_warning("m", "y", tmpl, 0, std::source_location::current());

@@ -11,6 +11,8 @@
 #include "mustache/tag_search.hpp"
 #include "mustache/tokenizer.hpp"
 #include "parse_fixture.hpp"
+#include "support/counting_resource.hpp"
+#include "support/render_fixture.hpp"
 
 namespace {
 
@@ -72,7 +74,7 @@ TEST(Byte_Loop_Remove_Indent, RemovesThePrefixFromEveryLineThatBeginsWithIt) {
         // The prefix is taken once per line start, never inside a line.
         {"    x  y", "  ", "  x  y"},
     };
-    parse_test::Counting_Resource allocator;
+    test_support::Counting_Resource allocator;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         // With a copy of the prefix, compared byte for byte, and with the
@@ -90,7 +92,7 @@ TEST(Byte_Loop_Remove_Indent, RemovesThePrefixFromEveryLineThatBeginsWithIt) {
     }
 }
 
-class Byte_Loop_Parse : public parse_test::Scratch_Context {};
+class Byte_Loop_Parse : public test_support::Scratch_Context {};
 
 TEST_F(Byte_Loop_Parse, MixedTabsAndSpacesLoseTheLeastIndentedLinesPrefix) {
     struct Case {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "mustache/node.hpp"
+#include "support/counting_resource.hpp"
+#include "support/warning_log.hpp"
 
 namespace {
 
@@ -32,23 +34,13 @@ MUSTACHE_RECORD(Corpus_Item, name, count)
 namespace {
 
 // Allocations as "+bytes/align" and releases as "-bytes", in order.
-class Recording_Resource : public std::pmr::memory_resource {
-  public:
-    std::string log;
-    std::pmr::monotonic_buffer_resource arena;
-
-  private:
-    void* do_allocate(std::size_t bytes, std::size_t align) override {
-        log += "+" + std::to_string(bytes) + "/" + std::to_string(align) + " ";
-        return arena.allocate(bytes, align);
-    }
-    void do_deallocate(void*, std::size_t bytes, std::size_t) override {
-        log += "-" + std::to_string(bytes) + " ";
-    }
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
-        return this == &other;
-    }
-};
+std::string history_of(const test_support::Counting_Resource& resource) {
+    std::string out;
+    for (const test_support::Counting_Resource::Event& e : resource.history)
+        out += e.allocated ? "+" + std::to_string(e.bytes) + "/" + std::to_string(e.align) + " "
+                           : "-" + std::to_string(e.bytes) + " ";
+    return out;
+}
 
 // xorshift64*: the same sequence for every build, whatever the standard library.
 class Rng {
@@ -119,12 +111,6 @@ std::string dump_nodes(const mustache::Template& tmpl) {
 std::string error_line(const mustache::Error_Body& err) {
     return "error " + std::to_string(static_cast<std::int64_t>(err.kind)) + " @" +
            std::to_string(err.pos) + " " + std::string(err.msg) + "\n";
-}
-
-void keep_warning(void* data, std::int64_t level, std::string_view text, std::uint64_t,
-                  const std::source_location&) {
-    *static_cast<std::string*>(data) +=
-        "warning " + std::to_string(level) + "\n" + std::string(text);
 }
 
 std::string_view lambda_text() {
@@ -283,19 +269,22 @@ void run_case(const std::string& src, const mustache::Partials& partials, const 
               Tally& tally) {
     ++tally.cases;
     put("== case " + std::to_string(tally.cases) + "\n" + src + "\n-- parse\n");
-    Recording_Resource allocator, temp, context_allocator, context_scratch;
-    std::string warnings;
+    // The parse's memory is never reused, as in the benchmark's arenas.
+    std::pmr::monotonic_buffer_resource arena;
+    test_support::Counting_Resource allocator(&arena), temp(&arena), context_allocator(&arena),
+        context_scratch(&arena);
+    test_support::Warning_Log warnings;
     const mustache::Context_Guard guard(
-        {&context_allocator, &context_scratch, {keep_warning, &warnings, 0, 0}});
+        {&context_allocator, &context_scratch, test_support::logger_into(warnings)});
     const mustache::Parse_Result parsed = mustache::parse(src, "corpus", &allocator, &temp);
     put(parsed.err ? error_line(*parsed.err) : dump_nodes(parsed.tmpl));
-    put("allocator " + allocator.log + "\ntemp " + temp.log + "\ncontext " + context_allocator.log +
-        "\nscratch " + context_scratch.log + "\n");
+    put("allocator " + history_of(allocator) + "\ntemp " + history_of(temp) + "\ncontext " +
+        history_of(context_allocator) + "\nscratch " + history_of(context_scratch) + "\n");
     if (parsed.err) return;
     ++tally.parsed;
     std::pmr::monotonic_buffer_resource render_scratch;
     const mustache::Context_Guard render_guard(
-        {std::pmr::new_delete_resource(), &render_scratch, {keep_warning, &warnings, 0, 0}});
+        {std::pmr::new_delete_resource(), &render_scratch, test_support::logger_into(warnings)});
     const mustache::Render_Result result =
         mustache::render(parsed.tmpl, data, partials, &render_scratch);
     if (result.err) {
@@ -306,7 +295,9 @@ void run_case(const std::string& src, const mustache::Partials& partials, const 
         put("-- render\n[" + std::string(result.output) + "]\n");
     }
     if (!warnings.empty()) ++tally.warned;
-    put("-- warnings\n" + warnings);
+    put("-- warnings\n");
+    for (const test_support::Warning& w : warnings)
+        put("warning " + std::to_string(w.level) + "\n" + w.text);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mustache/mustache.hpp"
+#include "support/render_fixture.hpp"
 #include "variants/indent_state/indent_state.hpp"
 
 namespace {
@@ -14,29 +15,7 @@ using mustache::Value;
 using mustache::value_of;
 using Map = std::unordered_map<std::string_view, Value>;
 
-class Indent_State_Render : public ::testing::Test {
-  protected:
-    Indent_State_Render()
-        : guard_(mustache::Context{std::pmr::new_delete_resource(), &scratch_, {}}) {}
-
-    void add_partial(std::string_view name, std::string_view src) {
-        auto [tmpl, err] = mustache::parse(src, name, &scratch_, &scratch_);
-        ASSERT_FALSE(err) << err->msg;
-        partials.emplace(name, tmpl);
-    }
-
-    std::string render(std::string_view src, Value data) {
-        auto [tmpl, parse_err] = mustache::parse(src, "page", &scratch_, &scratch_);
-        EXPECT_FALSE(parse_err);
-        auto [out, err] = mustache::render(tmpl, data, partials, &scratch_);
-        EXPECT_FALSE(err) << err->msg;
-        return std::string(out);
-    }
-
-    std::pmr::monotonic_buffer_resource scratch_;
-    mustache::Context_Guard guard_;
-    mustache::Partials partials{&scratch_};
-};
+class Indent_State_Render : public test_support::Render_Fixture {};
 
 } // namespace
 
@@ -69,7 +48,7 @@ TEST_F(Indent_State_Render, IndentationFollowsOutputLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.src);
-        EXPECT_EQ(render(c.src, value_of(data)), c.expected);
+        EXPECT_EQ(render_ok(c.src, value_of(data)), c.expected);
     }
 }
 

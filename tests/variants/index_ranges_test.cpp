@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mustache/node.hpp"
+#include "support/render_fixture.hpp"
 #include "variants/index_ranges/index_ranges.hpp"
 
 namespace {
@@ -48,16 +49,13 @@ std::string lines(std::initializer_list<std::string_view> items) {
     return out;
 }
 
-class Index_Range_Parse : public testing::Test {
+class Index_Range_Parse : public test_support::Scratch_Context {
   protected:
     std::string nodes_of(std::string_view src) {
         const mustache::Parse_Result result = mustache::parse(src, "t", &scratch_, &scratch_);
         EXPECT_FALSE(result.err) << result.err->msg;
         return dump(result.tmpl.nodes);
     }
-
-    std::pmr::monotonic_buffer_resource scratch_;
-    mustache::Context_Guard guard_{{std::pmr::new_delete_resource(), &scratch_, {}}};
 };
 
 TEST_F(Index_Range_Parse, ContainersRecordTheirSubtreeAsARange) {
@@ -173,7 +171,7 @@ std::string_view yes_section(std::string_view) {
     return "{{#yes}}[{{/yes}}{{^yes}}no{{/yes}}]";
 }
 
-class Index_Range_Render : public testing::Test {
+class Index_Range_Render : public test_support::Render_Fixture {
   protected:
     Index_Range_Render() {
         add_partial("base", "{{#never}}{{a}}{{b}}{{c}}{{d}}{{/never}}<{{$body}}default{{/body}}>"
@@ -183,19 +181,7 @@ class Index_Range_Render : public testing::Test {
         add_partial("empty_end", "e{{#never}}{{/never}}");
     }
 
-    void add_partial(std::string_view name, std::string_view src) {
-        auto [tmpl, err] = mustache::parse(src, name, &scratch_, &scratch_);
-        ASSERT_FALSE(err) << err->msg;
-        partials.emplace(name, tmpl);
-    }
-
-    std::string render(std::string_view src) {
-        auto [tmpl, parse_err] = mustache::parse(src, "page", &scratch_, &scratch_);
-        EXPECT_FALSE(parse_err) << parse_err->msg;
-        auto [out, err] = mustache::render(tmpl, value_of(data), partials, &scratch_);
-        EXPECT_FALSE(err) << err->msg;
-        return std::string(out);
-    }
+    std::string render(std::string_view src) { return render_ok(src, value_of(data)); }
 
     const std::vector<Range_Item> items{{"a"}, {"b"}};
     const bool yes = true;
@@ -205,9 +191,6 @@ class Index_Range_Render : public testing::Test {
                    {"yes", value_of(yes)},
                    {"lambda", value_of(lambda)},
                    {"section_lambda", value_of(section_lambda)}};
-    std::pmr::monotonic_buffer_resource scratch_;
-    mustache::Context_Guard guard_{{std::pmr::new_delete_resource(), &scratch_, {}}};
-    mustache::Partials partials{&scratch_};
 };
 
 TEST_F(Index_Range_Render, EmptyContainersAtTheEndRenderTheirEmptyBody) {
