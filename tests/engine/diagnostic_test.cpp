@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <memory_resource>
 #include <string>
 #include <string_view>
 
 #include "mustache/diagnostic.hpp"
+#include "support/dump_text.hpp"
 #include "support/render_fixture.hpp"
 
 namespace {
@@ -13,14 +13,7 @@ namespace {
 using mustache::context_extent;
 using mustache::Extent;
 using mustache::format_error;
-
-// Each line followed by "\n", as the diagnostic writes them.
-std::string lines(std::initializer_list<std::string_view> items) {
-    std::string text;
-    for (std::string_view item : items)
-        (text += item) += '\n';
-    return text;
-}
+using test_support::lines;
 
 class Diagnostic_Test : public test_support::Scratch_Context {};
 

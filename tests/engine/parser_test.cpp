@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "mustache/node.hpp"
-#include "parse_fixture.hpp"
+#include "support/parse_dump.hpp"
 #include "support/counting_resource.hpp"
 #include "support/hostile_pieces.hpp"
 #include "support/render_fixture.hpp"
@@ -14,8 +14,8 @@
 namespace {
 
 using mustache::parse;
-using parse_test::dump;
-using parse_test::lines;
+using test_support::dump;
+using test_support::lines;
 using test_support::Counting_Resource;
 using test_support::repeat;
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "mustache/pipeline.hpp"
-#include "parse_fixture.hpp"
+#include "mustache/node.hpp"
 #include "support/counting_resource.hpp"
 #include "support/render_fixture.hpp"
 

@@ -4,15 +4,15 @@
 #include <string_view>
 
 #include "mustache/tokenizer.hpp"
-#include "parse_fixture.hpp"
+#include "support/parse_dump.hpp"
 #include "support/counting_resource.hpp"
 #include "support/hostile_pieces.hpp"
 #include "support/render_fixture.hpp"
 
 namespace {
 
-using parse_test::dump;
-using parse_test::lines;
+using test_support::dump;
+using test_support::lines;
 
 class Standalone_Test : public test_support::Scratch_Context {
   protected:

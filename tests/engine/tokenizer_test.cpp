@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "mustache/tokenizer.hpp"
-#include "parse_fixture.hpp"
+#include "support/parse_dump.hpp"
 #include "support/counting_resource.hpp"
 #include "support/hostile_pieces.hpp"
 #include "support/render_fixture.hpp"
@@ -12,8 +12,8 @@
 namespace {
 
 using mustache::tokenize;
-using parse_test::dump;
-using parse_test::lines;
+using test_support::dump;
+using test_support::lines;
 using namespace std::string_view_literals;
 using namespace std::string_literals;
 

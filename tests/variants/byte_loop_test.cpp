@@ -10,7 +10,7 @@
 #include "mustache/line_indent.hpp"
 #include "mustache/tag_search.hpp"
 #include "mustache/tokenizer.hpp"
-#include "parse_fixture.hpp"
+#include "support/parse_dump.hpp"
 #include "support/counting_resource.hpp"
 #include "support/render_fixture.hpp"
 
@@ -100,18 +100,18 @@ TEST_F(Byte_Loop_Parse, MixedTabsAndSpacesLoseTheLeastIndentedLinesPrefix) {
         std::string expected;
     } cases[] = {
         {"{{$b}}\n\t  a\n\t b\n \t c\n{{/b}}",
-         parse_test::lines({"Block \"b\" indent=\"\t \" [1] @0", "Text \" a\nb\n \t c\n\" @6"})},
+         test_support::lines({"Block \"b\" indent=\"\t \" [1] @0", "Text \" a\nb\n \t c\n\" @6"})},
         {"{{$b}}\n \ta\n\t b\n{{/b}}",
-         parse_test::lines({"Block \"b\" indent=\" \t\" [1] @0", "Text \"a\n\t b\n\" @6"})},
+         test_support::lines({"Block \"b\" indent=\" \t\" [1] @0", "Text \"a\n\t b\n\" @6"})},
         {"  {{$b}}\n\t\tx\n\ty\n  {{/b}}\n",
-         parse_test::lines({"Text \"\" @0", "Block \"b\" indent=\"  \" [1] @2",
+         test_support::lines({"Text \"\" @0", "Block \"b\" indent=\"  \" [1] @2",
                             "Text \"\tx\ny\n\" @8", "Text \"\" @24"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.src);
         const mustache::Parse_Result result = mustache::parse(c.src, "t", &scratch_, &scratch_);
         ASSERT_FALSE(result.err) << result.err->msg;
-        EXPECT_EQ(parse_test::dump(result.tmpl.nodes), c.expected);
+        EXPECT_EQ(test_support::dump(result.tmpl.nodes), c.expected);
     }
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory_resource>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +12,8 @@
 
 #include "mustache/node.hpp"
 #include "support/counting_resource.hpp"
+#include "support/dump_text.hpp"
+#include "support/hostile_pieces.hpp"
 #include "support/warning_log.hpp"
 
 namespace {
@@ -21,6 +22,7 @@ using mustache::Node;
 using mustache::Node_Kind;
 using mustache::Value;
 using mustache::value_of;
+using test_support::kind_name;
 
 struct Corpus_Item {
     std::string_view name;
@@ -56,12 +58,6 @@ class Rng {
   private:
     std::uint64_t state_ = 0x9e3779b97f4a7c15ull;
 };
-
-const char* kind_name(Node_Kind kind) {
-    constexpr const char* NAMES[] = {"Text",     "Variable", "Unescaped", "Section",
-                                     "Inverted", "Partial",  "Parent",    "Block"};
-    return NAMES[static_cast<int>(kind)];
-}
 
 // The size of the subtree of nodes[i], and whether it is recorded as the run
 // right after the node inside the array (and, for non-containers, as nothing).
@@ -154,41 +150,9 @@ constexpr std::string_view PARTIALS[][2] = {
 
 // Templates from arbitrary pieces: mostly errors and texts.
 std::string random_pieces(Rng& rng) {
-    static const std::string_view pieces[] = {"{{",
-                                              "}}",
-                                              "{",
-                                              "}",
-                                              "{{{",
-                                              "}}}",
-                                              "#",
-                                              "^",
-                                              "/",
-                                              "!",
-                                              ">",
-                                              "<",
-                                              "$",
-                                              "&",
-                                              "*",
-                                              "|",
-                                              " ",
-                                              "\n",
-                                              "\r\n",
-                                              "a",
-                                              "b",
-                                              "\t",
-                                              std::string_view("\0", 1),
-                                              "\xff",
-                                              "\u00a0",
-                                              "{{#a}}",
-                                              "{{/a}}",
-                                              "{{$a}}",
-                                              "  {{>p}}\n",
-                                              "{{x}}",
-                                              "\t{{$b}}\n",
-                                              "{{/b}}"};
     std::string src;
     for (std::size_t n = rng.below(25); n > 0; --n)
-        src += rng.pick(pieces);
+        src += rng.pick(test_support::HOSTILE_PIECES);
     return src;
 }
 

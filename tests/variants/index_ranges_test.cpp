@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mustache/node.hpp"
+#include "support/dump_text.hpp"
 #include "support/render_fixture.hpp"
 #include "variants/index_ranges/index_ranges.hpp"
 
@@ -19,12 +20,8 @@ using mustache::Node_Kind;
 using mustache::Value;
 using mustache::value_of;
 using Map = std::unordered_map<std::string_view, Value>;
-
-const char* kind_name(Node_Kind kind) {
-    constexpr const char* NAMES[] = {"Text",     "Variable", "Unescaped", "Section",
-                                     "Inverted", "Partial",  "Parent",    "Block"};
-    return NAMES[static_cast<int>(kind)];
-}
+using test_support::kind_name;
+using test_support::lines;
 
 // One line per node: kind, "text" or key, indent, (children_start, children_count), raw body, @pos.
 std::string dump(const mustache::Node_Array& nodes) {
@@ -39,13 +36,6 @@ std::string dump(const mustache::Node_Array& nodes) {
         if (!n.raw_body.empty()) out += " raw=\"" + std::string(n.raw_body) + "\"";
         out += " @" + std::to_string(n.pos) + "\n";
     }
-    return out;
-}
-
-std::string lines(std::initializer_list<std::string_view> items) {
-    std::string out;
-    for (std::string_view item : items)
-        (out += item) += '\n';
     return out;
 }
 

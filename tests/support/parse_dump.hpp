@@ -1,35 +1,19 @@
-// Helpers for the parse-side tests: one-line dumps of tokens and nodes, and
-// the line lists they are compared with.
+// One-line dumps of tokens and nodes for the parse-side tests, in either node
+// layout.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "mustache/node.hpp"
 #include "mustache/tokenizer.hpp"
+#include "support/dump_text.hpp"
 
-namespace parse_test {
-
-inline const char* kind_name(mustache::Token_Kind kind) {
-    constexpr const char* NAMES[] = {"Text",  "Variable", "Unescaped", "Section", "Inverted",
-                                     "Close", "Comment",  "Partial",   "Parent",  "Block"};
-    return NAMES[static_cast<int>(kind)];
-}
-
-inline const char* kind_name(mustache::Node_Kind kind) {
-    constexpr const char* NAMES[] = {"Text",     "Variable", "Unescaped", "Section",
-                                     "Inverted", "Partial",  "Parent",    "Block"};
-    return NAMES[static_cast<int>(kind)];
-}
-
-inline std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
+namespace test_support {
 
 /// One line per token: kind, "content", dynamic, indent="..." when set, @pos.
 inline std::string dump(std::span<const mustache::Token> tokens) {
@@ -71,12 +55,4 @@ inline std::string dump(const mustache::Node_Array& nodes) {
     return out;
 }
 
-/// Joins lines, each followed by "\n".
-inline std::string lines(std::initializer_list<std::string_view> items) {
-    std::string out;
-    for (std::string_view item : items)
-        (out += item) += '\n';
-    return out;
-}
-
-} // namespace parse_test
+} // namespace test_support
