@@ -238,6 +238,40 @@ TEST_F(Warnings_Test, MissingPartialSuggestsATableName) {
     }
 }
 
+TEST_F(Warnings_Test, UnmatchedOverridesAreReportedInSourceOrder) {
+    // The parent defines a, b and c (nested in b). The child's unmatched blocks
+    // are x, y (inside the override of a), bb and x again.
+    const auto parent = mustache::parse("{{$a}}A{{/a}}{{$b}}B{{$c}}C{{/c}}{{/b}}", "base.html",
+                                        &scratch_, &scratch_);
+    const auto child = mustache::parse("{{<base}}{{$x}}{{/x}}{{$a}}{{$y}}Y{{/y}}{{/a}}"
+                                       "{{$c}}C2{{/c}}{{$bb}}{{/bb}}{{$x}}{{/x}}{{/base}}",
+                                       "child.html", &scratch_, &scratch_);
+    ASSERT_FALSE(parent.err);
+    ASSERT_FALSE(child.err);
+    mustache::Partials partials(&scratch_);
+    partials.emplace("base", parent.tmpl);
+
+    const auto [out, err] = mustache::render(child.tmpl, Value{}, partials, &scratch_);
+    ASSERT_FALSE(err);
+    EXPECT_EQ(out, "YBC2");
+    const std::string_view expected[][2] = {
+        {"block override 'x' has no match in parent template 'base.html'", "child.html:1:10"},
+        {"block override 'y' has no match in parent template 'base.html'", "child.html:1:28"},
+        {"block override 'bb' has no match in parent template 'base.html'", "child.html:1:61"},
+        {"block override 'x' has no match in parent template 'base.html'", "child.html:1:75"},
+    };
+    const std::string_view hints[] = {"'a'?", "'a'?", "'b'?", "'a'?"};
+    ASSERT_EQ(reports_.size(), std::size(expected));
+    for (std::size_t i = 0; i < reports_.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string& text = reports_[i].text;
+        EXPECT_EQ(text.substr(0, text.find('\n')), expected[i][0]);
+        EXPECT_NE(text.find(" --> " + std::string(expected[i][1]) + "\n"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("did you mean " + std::string(hints[i])), std::string::npos) << text;
+    }
+}
+
 TEST_F(Warnings_Test, LoggerLevelDecidesDelivery) {
     struct Case {
         const char* what;

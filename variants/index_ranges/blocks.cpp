@@ -1,7 +1,7 @@
 // tmplclock-c's block overrides of parent tags: an override records the index
 // range of its block and the node array it belongs to, and the parent's
 // subtree is cut from the array being rendered.
-#include <algorithm>
+#include <unordered_set>
 
 #include "mustache/blocks.hpp"
 #include "mustache/render_support.hpp"
@@ -28,9 +28,12 @@ Overrides merge_block_overrides(const Template& tmpl, std::span<const Node> all_
 void warn_unmatched_block_overrides(const Template& tmpl, std::span<const Node> all_nodes,
                                     const Node& parent, const Template& parent_tmpl) {
     const std::pmr::vector<std::string_view> names = collect_block_names(parent_tmpl);
+    // A set for the membership test keeps the check linear in the number of blocks.
+    const std::pmr::unordered_set<std::string_view> defined(
+        names.begin(), names.end(), names.size(), {}, {}, context().temp_allocator);
     for (const Node& node : cut(all_nodes, parent)) {
         if (node.kind != Node_Kind::Block) continue;
-        if (std::find(names.begin(), names.end(), node.key) != names.end()) continue;
+        if (defined.contains(node.key)) continue;
         const std::string_view message =
             format_text(context().temp_allocator, "block override '", node.key,
                         "' has no match in parent template '", display_name(parent_tmpl), "'");
