@@ -181,12 +181,12 @@ bool is_truthy(Value v) {
     if (b.info == nullptr) return false;
     const void* datum = b.value.data;
     if (all_zero(datum, b.value.id->size)) return false;
+    // Every map counts its entries, also an opaque one whose keys are not strings.
+    if (b.info->map_size != nullptr) return b.info->map_size(datum) > 0;
     switch (b.info->kind) {
     case Type_Kind::Growable_Array:
     case Type_Kind::Slice:
         return b.info->list(datum).length > 0;
-    case Type_Kind::Map:
-        return b.info->map_size(datum) > 0;
     default:
         return true;
     }

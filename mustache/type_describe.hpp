@@ -189,7 +189,9 @@ struct Describe<std::unordered_map<K, V, H, Eq, A>> {
             info.map_size = &size;
             info.map_find = &find;
         } else {
+            // Other keys are never looked into, but an empty map is still false.
             info.kind = Type_Kind::Opaque;
+            info.map_size = &size;
         }
     }
 };

@@ -65,6 +65,7 @@ struct Type_Info {
     std::int64_t count = 0; ///< fixed array: element count
 
     List_View (*list)(const void* datum) = nullptr; ///< every list kind
+    /// Map, and an opaque map whose keys are not strings: the entry count.
     std::int64_t (*map_size)(const void* datum) = nullptr;
     /// Map: address of the entry's value, or null when the key is absent.
     const void* (*map_find)(const void* datum, std::string_view key) = nullptr;

@@ -81,6 +81,7 @@ TEST_F(Data_Text, TruthinessIsAllZeroBytesThenLength) {
     std::unordered_map<std::string_view, Value> empty_map, map_after_erase{{"k", Value{}}};
     map_after_erase.erase("k");
     const std::unordered_map<std::string_view, Value> one_entry{{"k", Value{}}};
+    const std::unordered_map<int, int> no_int_keys, one_int_key{{0, 0}};
     const std::variant<std::monostate, std::int64_t> nil_union, union_zero = std::int64_t{0},
                                                                 union_seven = seven;
     const Value stored_nil{}, stored_half{&seven, nullptr}, stored_value = value_of(seven);
@@ -124,6 +125,8 @@ TEST_F(Data_Text, TruthinessIsAllZeroBytesThenLength) {
         {"empty map", value_of(empty_map), false},
         {"map emptied after use", value_of(map_after_erase), false},
         {"map with an entry", value_of(one_entry), true},
+        {"empty map with int keys", value_of(no_int_keys), false},
+        {"map with an int key", value_of(one_int_key), true},
         {"union in its nil state", value_of(nil_union), false},
         {"union holding 0", value_of(union_zero), false},
         {"union holding 7", value_of(union_seven), true},

@@ -59,11 +59,13 @@ TEST_F(Render, SectionsPushEachElement) {
     const std::string_view s1 = "x", s2 = "y";
     const List values{value_of(s1), value_of(s2)};
     const Map inner{{"k", value_of(word)}};
-    const Map data{{"items", value_of(items)},
-                   {"none", value_of(none)},
-                   {"values", value_of(values)},
-                   {"inner", value_of(inner)},
-                   {"word", value_of(word)}};
+    // Maps whose keys are not strings are never looked into: "1" falls through to the root.
+    const std::unordered_map<int, std::int64_t> ints{{1, 9}}, no_ints;
+    const std::string_view root_one = "root";
+    const Map data{{"items", value_of(items)},     {"none", value_of(none)},
+                   {"values", value_of(values)},   {"inner", value_of(inner)},
+                   {"word", value_of(word)},       {"ints", value_of(ints)},
+                   {"no_ints", value_of(no_ints)}, {"1", value_of(root_one)}};
     struct Case {
         std::string_view src, expected;
     } cases[] = {
@@ -74,6 +76,8 @@ TEST_F(Render, SectionsPushEachElement) {
         {"{{#inner}}{{k}}{{/inner}}", "word"},
         {"{{#word}}{{.}}!{{/word}}", "word!"},
         {"{{#items}}{{word}}{{/items}}", "wordwordword"},
+        {"{{#ints}}[{{1}}]{{/ints}}{{^ints}}none{{/ints}}", "[root]"},
+        {"{{#no_ints}}[{{1}}]{{/no_ints}}{{^no_ints}}none{{/no_ints}}", "none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.src);
