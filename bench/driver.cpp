@@ -1,5 +1,6 @@
 #include "bench/driver.hpp"
 
+#include <cerrno>
 #include <ctime>
 #include <new>
 #include <utility>
@@ -77,9 +78,10 @@ mustache::Template parse_file(std::string_view name) {
     return parsed.tmpl;
 }
 
-int run(std::span<const char* const> args) {
-    const Run_Settings settings = parse_command_line(args);
+namespace {
 
+// Everything after the command line: load, build the data, render, release.
+int run_settings(const Run_Settings& settings) {
     Growing_Arena main_arena;
     Growing_Arena scratch_arena;
     mustache::Context ctx = mustache::context();
@@ -107,6 +109,18 @@ int run(std::span<const char* const> args) {
     scratch_arena.destroy();
     main_arena.destroy();
     return 0;
+}
+
+} // namespace
+
+int run(std::span<const char* const> args) {
+    const Run_Settings settings = parse_command_line(args);
+    // An arena or the heap that runs dry anywhere in the run is one fatal line.
+    try {
+        return run_settings(settings);
+    } catch (const std::bad_alloc&) {
+        fail("failed to allocate memory :", error_name(ENOMEM));
+    }
 }
 
 } // namespace bench

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <map>
+#include <sstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -143,6 +144,52 @@ TEST_F(Template_Loading_Test, ARenderErrorIsFatalOnlyInDumpMode) {
     EXPECT_EQ(timed.status, 0);
     EXPECT_TRUE(timed.out.starts_with("iterations=2  total=")) << timed.out;
     EXPECT_EQ(timed.err, "");
+}
+
+// Address space is capped by ulimit, except under AddressSanitizer, whose shadow
+// memory needs more than any cap: there large requests are made to fail
+// instead, and the sanitizer notes each refusal on standard error.
+#if defined(__SANITIZE_ADDRESS__)
+#define TEMPLATE_LOADING_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEMPLATE_LOADING_TEST_ASAN 1
+#endif
+#endif
+#ifdef TEMPLATE_LOADING_TEST_ASAN
+const std::string MEMORY_CAP = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                               "allocator_may_return_null=1:max_allocation_size_mb=64";
+std::string without_refusal_notes(const std::string& err) {
+    std::istringstream lines(err);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("AddressSanitizer failed to allocate") == std::string::npos)
+            kept += line + '\n';
+    return kept;
+}
+#else
+const std::string MEMORY_CAP = "ulimit -v 102400 &&";
+std::string without_refusal_notes(const std::string& err) {
+    return err;
+}
+#endif
+
+TEST_F(Template_Loading_Test, RunningOutOfMemoryIsOneFatalLine) {
+    // Small templates, but the page would be 250 MB: 500 × 500 copies of 1000 bytes.
+    fill({{"page.html", "{{<base}}{{$content}}{{#posts}}{{#posts}}" + std::string(1000, 'x') +
+                            "{{/posts}}{{/posts}}{{/content}}{{/base}}"}});
+    Temp_Dir cwd;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"1"}, std::vector<std::string>{"--dump", "out.html"}}) {
+        SCOPED_TRACE(args.front());
+        std::vector<std::string> shell{"-c", MEMORY_CAP + " exec \"$0\" \"$@\"", PROGRAM};
+        shell.insert(shell.end(), args.begin(), args.end());
+        const Program_Run run = run_program("/bin/sh", shell, cwd.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(without_refusal_notes(run.err), "failed to allocate memory : Out_Of_Memory\n");
+        EXPECT_FALSE(file_exists(cwd / "out.html"));
+    }
 }
 
 TEST_F(Template_Loading_Test, EmptyTemplatesLoadAndRenderNothing) {
