@@ -31,9 +31,9 @@ void warn_unmatched_block_overrides(const Template& tmpl, const Node& parent,
     for (const Node& node : parent.children) {
         if (node.kind != Node_Kind::Block) continue;
         if (defined.contains(node.key)) continue;
-        const std::string_view message =
-            format_text(context().temp_allocator, "block override '", node.key,
-                        "' has no match in parent template '", display_name(parent_tmpl), "'");
+        const std::string_view message = format_text_shortened(
+            context().temp_allocator, "block override '", node.key,
+            "' has no match in parent template '", display_name(parent_tmpl), "'");
         report_warning(message, suggest_correction(names, node.key), tmpl, node.pos,
                        std::source_location::current());
     }

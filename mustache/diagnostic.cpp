@@ -1,6 +1,7 @@
 #include "mustache/diagnostic.hpp"
 
 #include <algorithm>
+#include <new>
 
 namespace mustache {
 
@@ -144,18 +145,22 @@ std::string_view format_error(std::string_view name, std::string_view source, st
     const Extent extent = context_extent(source, pos);
 
     String_Builder sb(context().temp_allocator);
-    append_all(sb, message, "\n", dim);
-    append_spaces(sb, width);
-    append_all(sb, "--> ", reset, name, ":", location.line, ":", location.column, "\n");
-    write_gutter(sb, width, dim, reset);
+    try {
+        append_all(sb, message, "\n", dim);
+        append_spaces(sb, width);
+        append_all(sb, "--> ", reset, name, ":", location.line, ":", location.column, "\n");
+        write_gutter(sb, width, dim, reset);
 
-    for (std::int64_t number = first; number <= last; ++number) {
-        sb.append(dim);
-        append_spaces(sb, width - digit_count(number));
-        append_all(sb, number, " | ", reset, line_text(source, number), "\n");
-        if (number == location.line) write_caret_line(sb, width, extent, colors, hint);
+        for (std::int64_t number = first; number <= last; ++number) {
+            sb.append(dim);
+            append_spaces(sb, width - digit_count(number));
+            append_all(sb, number, " | ", reset, line_text(source, number), "\n");
+            if (number == location.line) write_caret_line(sb, width, extent, colors, hint);
+        }
+        write_gutter(sb, width, dim, reset);
+    } catch (const std::bad_alloc&) {
+        // Out of scratch memory: the text so far, which a failed append leaves intact.
     }
-    write_gutter(sb, width, dim, reset);
     return sb.view();
 }
 

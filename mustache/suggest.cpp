@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
+#include <optional>
 
 #include "mustache/data.hpp"
 #include "mustache/text.hpp"
@@ -54,11 +56,18 @@ std::int64_t edit_distance(std::string_view name, std::string_view candidate, st
     return row[n];
 }
 
-// Long candidates borrow a row from the long-lived allocator for one distance.
-std::int64_t edit_distance_long(std::string_view name, std::string_view candidate, std::int64_t n) {
+// Long candidates borrow a row from the long-lived allocator for one distance;
+// without a row there is no distance.
+std::optional<std::int64_t> edit_distance_long(std::string_view name, std::string_view candidate,
+                                               std::int64_t n) {
     const Allocator allocator = context().allocator;
     const std::size_t bytes = static_cast<std::size_t>(n + 1) * sizeof(std::int64_t);
-    auto* row = static_cast<std::int64_t*>(allocator->allocate(bytes, alignof(std::int64_t)));
+    std::int64_t* row;
+    try {
+        row = static_cast<std::int64_t*>(allocator->allocate(bytes, alignof(std::int64_t)));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
     const std::int64_t distance = edit_distance(name, candidate, n, row);
     allocator->deallocate(row, bytes, alignof(std::int64_t));
     return distance;
@@ -88,10 +97,12 @@ std::string_view suggest_correction(std::span<const std::string_view> candidates
     for (std::string_view candidate : candidates) {
         if (std::abs(byte_length(candidate) - byte_length(name)) > limit) continue;
         const std::int64_t n = code_point_count(candidate);
-        const std::int64_t d = n < FIXED_ROW_ENTRIES ? edit_distance(name, candidate, n, fixed_row)
-                                                     : edit_distance_long(name, candidate, n);
-        if (d <= limit && d < best) {
-            best = d;
+        const std::optional<std::int64_t> d = n < FIXED_ROW_ENTRIES
+                                                  ? edit_distance(name, candidate, n, fixed_row)
+                                                  : edit_distance_long(name, candidate, n);
+        // A candidate whose row cannot be had is passed over.
+        if (d && *d <= limit && *d < best) {
+            best = *d;
             result = candidate;
         }
     }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <type_traits>
 
@@ -121,6 +122,20 @@ template <class... Pieces>
 std::string_view format_text(Allocator allocator, const Pieces&... pieces) {
     String_Builder sb(allocator);
     append_all(sb, pieces...);
+    return sb.view();
+}
+
+/// As format_text, but when `allocator` runs out the text comes back shortened
+/// (possibly empty) instead of throwing: for the texts of warnings, which must
+/// never end a render.
+template <class... Pieces>
+std::string_view format_text_shortened(Allocator allocator, const Pieces&... pieces) {
+    String_Builder sb(allocator);
+    try {
+        append_all(sb, pieces...);
+    } catch (const std::bad_alloc&) {
+        // A failed append leaves what came before it in place.
+    }
     return sb.view();
 }
 

@@ -16,7 +16,7 @@ void warn_unknown_key(const Template& tmpl, std::span<const Value> context_stack
                                             ? std::string_view{}
                                             : suggest_correction(check.candidates, check.part);
     const std::string_view message =
-        format_text(context().temp_allocator, "unknown key '", node.key, "'");
+        format_text_shortened(context().temp_allocator, "unknown key '", node.key, "'");
     report_warning(message, suggestion, tmpl, node.pos, std::source_location::current());
 }
 
@@ -25,7 +25,7 @@ void warn_missing_partial(const Template& tmpl, const Partials& partials, const 
     const Candidates candidates = collect_partial_names(partials);
     const std::string_view suggestion = suggest_correction(candidates, name);
     const std::string_view message =
-        format_text(context().temp_allocator, "partial '", name, "' not found");
+        format_text_shortened(context().temp_allocator, "partial '", name, "' not found");
     report_warning(message, suggestion, tmpl, node.pos, std::source_location::current());
 }
 
@@ -33,8 +33,9 @@ void report_warning(std::string_view message, std::string_view suggestion, const
                     std::int64_t pos, const std::source_location& location) {
     const Context& ctx = context();
     const std::string_view hint =
-        suggestion.empty() ? std::string_view{}
-                           : format_text(ctx.temp_allocator, "did you mean '", suggestion, "'?");
+        suggestion.empty()
+            ? std::string_view{}
+            : format_text_shortened(ctx.temp_allocator, "did you mean '", suggestion, "'?");
     const bool color = isatty(STDERR_FILENO) == 1;
     // The text is built even when nobody takes it, so every warning costs the same.
     const std::string_view text =

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "mustache/diagnostic.hpp"
+#include "support/counting_resource.hpp"
 #include "support/dump_text.hpp"
 #include "support/render_fixture.hpp"
 
@@ -39,6 +40,30 @@ TEST_F(Diagnostic_Test, UnknownKeyInPageWithoutColour) {
             "6 | </ul>",
             "  |",
         }));
+}
+
+TEST_F(Diagnostic_Test, ScratchThatRunsOutShortensTheText) {
+    const auto build = [](test_support::Counting_Resource& scratch) {
+        const mustache::Context_Guard guard({std::pmr::new_delete_resource(), &scratch, {}});
+        return std::string(format_error("page.html", PAGE, 41, true, "unknown key 'titel'",
+                                        "did you mean 'title'?"));
+    };
+    test_support::Counting_Resource unlimited;
+    const std::string full = build(unlimited);
+    ASSERT_GT(unlimited.allocations, 1);
+    // Refusing the first allocation, the second, ...: each time the text so far.
+    for (int granted = 0; granted < unlimited.allocations; ++granted) {
+        SCOPED_TRACE(granted);
+        test_support::Counting_Resource scratch;
+        scratch.fail_after = granted;
+        const std::string text = build(scratch);
+        EXPECT_EQ(scratch.refusals, 1);
+        EXPECT_TRUE(full.starts_with(text)) << text;
+        EXPECT_LT(text.size(), full.size());
+        if (granted == 0) {
+            EXPECT_EQ(text, "");
+        }
+    }
 }
 
 TEST_F(Diagnostic_Test, ColourWrapsGutterCaretsAndHint) {

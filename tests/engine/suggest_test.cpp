@@ -177,6 +177,32 @@ TEST_F(Suggest_Test, LongCandidatesBorrowARowOnlyWhileMeasured) {
     }
 }
 
+TEST_F(Suggest_Test, ACandidateWithoutARowIsPassedOver) {
+    struct Case {
+        const char* what;
+        std::vector<std::string_view> candidates;
+        std::string_view expected;
+        int refusals;
+    };
+    const std::string name(64, 'a');
+    const std::string long_close = name.substr(0, 63) + "b"; // 64 code points, distance 1
+    const std::string long_closer = name;                    // 64 code points, distance 0
+    const std::string short_close = name.substr(0, 63);      // 63 code points, distance 1
+    const Case cases[] = {
+        {"the only candidate", {long_close}, "", 1},
+        {"a later short one wins", {long_close, short_close}, short_close, 1},
+        {"a short one before it stays", {short_close, long_closer}, short_close, 1},
+        {"every long one is passed over", {long_closer, long_close, short_close}, short_close, 2},
+    };
+    long_lived_.fail_after = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        long_lived_.refusals = 0;
+        EXPECT_EQ(suggest_correction(c.candidates, name), c.expected);
+        EXPECT_EQ(long_lived_.refusals, c.refusals);
+    }
+}
+
 TEST_F(Suggest_Test, StructKeysFollowPromotionAndSkipHiddenFields) {
     const st::Outer outer{};
     const std::variant<std::monostate, st::Outer> in_union = outer;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory_resource>
+#include <new>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -270,6 +271,88 @@ TEST_F(Warnings_Test, UnmatchedOverridesAreReportedInSourceOrder) {
             << text;
         EXPECT_NE(text.find("did you mean " + std::string(hints[i])), std::string::npos) << text;
     }
+}
+
+// Refuses every request of at least `limit` bytes; passes smaller ones on.
+class Refusing_Resource : public std::pmr::memory_resource {
+  public:
+    Refusing_Resource(std::pmr::memory_resource* upstream, std::size_t limit)
+        : upstream_(upstream), limit_(limit) {}
+    int refusals = 0;
+
+  private:
+    void* do_allocate(std::size_t bytes, std::size_t align) override {
+        if (bytes >= limit_) {
+            ++refusals;
+            throw std::bad_alloc();
+        }
+        return upstream_->allocate(bytes, align);
+    }
+    void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
+        upstream_->deallocate(p, bytes, align);
+    }
+    bool do_is_equal(const memory_resource& other) const noexcept override {
+        return this == &other;
+    }
+    std::pmr::memory_resource* upstream_;
+    std::size_t limit_;
+};
+
+TEST_F(Warnings_Test, WarningsShortenedByMemoryExhaustionLeaveTheRenderGoing) {
+    // One line with a long comment, so every diagnostic is long; a key long
+    // enough that its message alone needs a large buffer; block names long
+    // enough that measuring them needs a row from the long-lived allocator.
+    const std::string block(70, 'b');
+    const std::string typo = block.substr(1) + "c";
+    const std::string base_src = "[{{$" + block + "}}p{{/" + block + "}}]";
+    const std::string page_src = "{{! " + std::string(6000, '.') + " }}{{titel}}{{" +
+                                 std::string(3000, 'k') + "}}{{>mising}}{{<base}}{{$" + typo +
+                                 "}}o{{/" + typo + "}}{{/base}}";
+    const auto base = mustache::parse(base_src, "base.html", &scratch_, &scratch_);
+    const auto page = mustache::parse(page_src, "page.html", &scratch_, &scratch_);
+    const auto missing = mustache::parse("M", "missing.html", &scratch_, &scratch_);
+    ASSERT_FALSE(base.err || page.err || missing.err);
+    mustache::Partials partials(&scratch_);
+    partials.emplace("base", base.tmpl);
+    partials.emplace("missing", missing.tmpl);
+
+    const auto render = [&](Refusing_Resource& long_lived, Refusing_Resource& scratch) {
+        test_support::Warning_Log log;
+        const mustache::Context_Guard guard(
+            {&long_lived, &scratch, test_support::logger_into(log)});
+        const auto [out, err] = mustache::render(page.tmpl, value_of(page_), partials, &scratch_);
+        EXPECT_FALSE(err);
+        EXPECT_EQ(out, "[p]");
+        std::vector<std::string> texts;
+        for (const test_support::Warning& w : log)
+            texts.push_back(w.text);
+        return texts;
+    };
+    const std::size_t unlimited = SIZE_MAX;
+    Refusing_Resource heap(std::pmr::new_delete_resource(), unlimited),
+        scratch(&scratch_, unlimited);
+    const std::vector<std::string> full = render(heap, scratch);
+    ASSERT_EQ(full.size(), 4u);
+    const std::string block_hint = " did you mean '" + block + "'?";
+    ASSERT_NE(full[3].find(block_hint), std::string::npos) << full[3];
+
+    // Scratch memory for short texts only: each diagnostic is the start of the full one.
+    Refusing_Resource short_scratch(&scratch_, 4096);
+    const std::vector<std::string> shortened = render(heap, short_scratch);
+    EXPECT_GT(short_scratch.refusals, 0);
+    ASSERT_EQ(shortened.size(), full.size());
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(shortened[i].size(), full[i].size());
+        EXPECT_TRUE(full[i].starts_with(shortened[i])) << shortened[i];
+    }
+
+    // No row for the long block name: that suggestion alone is dropped.
+    Refusing_Resource no_heap(std::pmr::new_delete_resource(), 0);
+    std::vector<std::string> expected = full;
+    expected[3].erase(expected[3].find(block_hint), block_hint.size());
+    EXPECT_EQ(render(no_heap, scratch), expected);
+    EXPECT_EQ(no_heap.refusals, 1);
 }
 
 TEST_F(Warnings_Test, LoggerLevelDecidesDelivery) {
