@@ -280,6 +280,51 @@ TEST_F(Data_Text, EscapingReplacesExactlyFourBytes) {
     }
 }
 
+// The escape scan reads eight bytes per step: every position in texts of 0 to
+// 20 bytes, for each escaped byte and for bytes one bit away from them.
+TEST_F(Data_Text, EscapingFindsSpecialBytesAtEveryOffset) {
+    const auto reference = [](std::string_view text) {
+        std::string out;
+        for (const char c : text) {
+            switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+            }
+        }
+        return out;
+    };
+    const char probes[] = {'&',    '<',    '>',    '"',    '\x23', '\x27', '\x3D', '\x3F',
+                           '\x62', '\x7E', '\xA2', '\xA6', '\xBC', '\xBE', '\x00'};
+    for (std::size_t length = 0; length <= 20; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char probe : probes) {
+                std::string text(length, 'x');
+                text[at] = probe;
+                if (at + 3 < length) text[at + 3] = '<'; // a second one in the same word
+                SCOPED_TRACE(testing::Message()
+                             << "length " << length << ", byte "
+                             << int(static_cast<unsigned char>(probe)) << " at " << at);
+                std::pmr::monotonic_buffer_resource memory;
+                String_Builder sb(&memory);
+                mustache::write_escaped(sb, text);
+                EXPECT_EQ(sb.view(), reference(text));
+            }
+        }
+    }
+}
+
 TEST_F(Data_Text, WriteValueEscapesOnRequest) {
     const std::string_view markup = "<a href=\"x\">Tom & 'Jerry'</a>";
     const std::int64_t number = -3;
