@@ -37,29 +37,103 @@ Lookup find_in_map(const Base_Value& b, std::string_view key) {
     return {Value{entry, map.base}, true};
 }
 
+// A key part with its name_key, computed once for every record searched.
+struct Field_Name {
+    std::string_view text;
+    std::uint64_t key;
+
+    explicit Field_Name(std::string_view name) : text(name), key(name_key(name)) {}
+};
+
+template <class Word> bool same_word(const char* a, const char* b) {
+    Word x;
+    Word y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x == y;
+}
+
+// Equal keys mean equal lengths and equal first and last bytes. Names are
+// short: two overlapping word compares cover up to 16 bytes without a call.
+bool is_named(const Field_Info& field, const Field_Name& name) {
+    if (field.key != name.key) return false;
+    const char* a = field.name.data();
+    const char* b = name.text.data();
+    const std::size_t n = name.text.size();
+    if (n <= 3) return n < 3 || a[1] == b[1];
+    if (n <= 8)
+        return same_word<std::uint32_t>(a, b) && same_word<std::uint32_t>(a + n - 4, b + n - 4);
+    if (n <= 16)
+        return same_word<std::uint64_t>(a, b) && same_word<std::uint64_t>(a + n - 8, b + n - 8);
+    return std::memcmp(a, b, n) == 0;
+}
+
+// The first field of that name through the record's index; the index exists
+// only when no promoted field could hold the name earlier in declaration order.
+const Field_Info* indexed_field(const Type_Info& record, const Field_Name& name) {
+    const std::size_t mask = record.field_slot_mask;
+    for (std::size_t slot = field_slot(name.key, mask);; slot = (slot + 1) & mask) {
+        const std::uint16_t entry = record.field_slots[slot];
+        if (entry == 0) return nullptr;
+        if (is_named(record.fields[entry - 1], name)) return &record.fields[entry - 1];
+    }
+}
+
+Lookup find_field(const Type_Info& record, const void* datum, const Field_Name& name);
+
 // Fields in declaration order; a promoted field is searched at once, before the later fields.
-Lookup find_field(const Type_Info& record, const void* datum, std::string_view key) {
+Lookup find_field_in_order(const Type_Info& record, const void* datum, const Field_Name& name) {
     for (std::size_t i = 0; i < record.field_count; ++i) {
         const Field_Info& field = record.fields[i];
-        if (field.name == key) return {Value{field.address(datum), field.type}, true};
+        if (is_named(field, name)) return {Value{field.address(datum), field.type}, true};
         if (!field.promoted) continue;
         const Type_Info* inner = follow_named(field.type);
         if (inner->kind != Type_Kind::Record) continue;
-        const Lookup found = find_field(*inner, field.address(datum), key);
+        const Lookup found = find_field(*inner, field.address(datum), name);
         if (found.found) return found;
     }
     return {};
 }
 
-bool has_field(const Type_Info& record, std::string_view name) {
+// A record with an index finds the field at once; the others are walked in order.
+Lookup find_field(const Type_Info& record, const void* datum, const Field_Name& name) {
+    if (record.field_slots != nullptr) {
+        const Field_Info* field = indexed_field(record, name);
+        if (field == nullptr) return {};
+        return {Value{field->address(datum), field->type}, true};
+    }
+    return find_field_in_order(record, datum, name);
+}
+
+bool has_field(const Type_Info& record, const Field_Name& name) {
+    if (record.field_slots != nullptr) return indexed_field(record, name) != nullptr;
     for (std::size_t i = 0; i < record.field_count; ++i) {
         const Field_Info& field = record.fields[i];
-        if (field.name == name) return true;
+        if (is_named(field, name)) return true;
         if (!field.promoted) continue;
         const Type_Info* inner = follow_named(field.type);
         if (inner->kind == Type_Kind::Record && has_field(*inner, name)) return true;
     }
     return false;
+}
+
+Lookup lookup_name(Value v, const Field_Name& name) {
+    const Base_Value b = base_value(v);
+    if (b.info == nullptr) return {};
+    if (b.info->kind == Type_Kind::Map) return find_in_map(b, name.text);
+    if (b.info->kind != Type_Kind::Record) return {};
+    // The indexed search stays here; only records with promoted fields pay for the walk.
+    if (b.info->field_slots == nullptr) return find_field_in_order(*b.info, b.value.data, name);
+    const Field_Info* field = indexed_field(*b.info, name);
+    if (field == nullptr) return {};
+    return {Value{field->address(b.value.data), field->type}, true};
+}
+
+// Keys are a few bytes: a loop beats a call of memchr.
+std::size_t find_dot(std::string_view name, std::size_t from) {
+    for (std::size_t i = from; i < name.size(); ++i)
+        if (name[i] == '.') return i;
+    return std::string_view::npos;
 }
 
 bool all_zero(const void* datum, std::size_t size) {
@@ -197,30 +271,28 @@ Base_Value base_value_of_wrapped(Value v) {
 }
 
 Lookup lookup_in(Value v, std::string_view key) {
-    const Base_Value b = base_value(v);
-    if (b.info == nullptr) return {};
-    if (b.info->kind == Type_Kind::Map) return find_in_map(b, key);
-    if (b.info->kind == Type_Kind::Record) return find_field(*b.info, b.value.data, key);
-    return {};
+    return lookup_name(v, Field_Name(key));
 }
 
 bool struct_has_field(Value v, std::string_view name) {
     const Base_Value b = base_value(v);
-    return b.info != nullptr && b.info->kind == Type_Kind::Record && has_field(*b.info, name);
+    return b.info != nullptr && b.info->kind == Type_Kind::Record &&
+           has_field(*b.info, Field_Name(name));
 }
 
 Value resolve_name(std::string_view name, std::span<const Value> context_stack) {
     if (name == ".") return context_stack.empty() ? Value{} : context_stack.back();
     // The parts are taken one at a time: a plain key costs one byte search.
-    std::size_t dot = name.find('.');
+    std::size_t dot = find_dot(name, 0);
+    const Field_Name first(name.substr(0, dot));
     Lookup found{};
     for (auto entry = context_stack.rbegin(); entry != context_stack.rend() && !found.found;
          ++entry)
-        found = lookup_in(*entry, name.substr(0, dot));
+        found = lookup_name(*entry, first);
     for (std::size_t part = 1; part < MAX_KEY_PARTS && found.found && dot != name.npos; ++part) {
         const std::size_t start = dot + 1;
-        dot = name.find('.', start);
-        found = lookup_in(found.value, name.substr(start, dot - start));
+        dot = find_dot(name, start);
+        found = lookup_name(found.value, Field_Name(name.substr(start, dot - start)));
     }
     return found.found ? found.value : Value{};
 }

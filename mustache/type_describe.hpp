@@ -51,13 +51,39 @@ template <class T, auto member> constexpr Field_Info field(std::string_view name
     static_assert(std::is_member_object_pointer_v<decltype(member)>,
                   "a record field must be a data member");
     using F = typename Member_Type<decltype(member)>::type;
-    return {name, MUSTACHE_DETAIL_ID(F), &field_address<T, member>, promoted};
+    return {name, MUSTACHE_DETAIL_ID(F), &field_address<T, member>, promoted, name_key(name)};
 }
 
 /// The base-class subobject `Base` of `T` as a promoted field named `name`.
 template <class T, class Base> constexpr Field_Info base_field(std::string_view name) {
     static_assert(std::is_base_of_v<Base, T>, "MUSTACHE_BASE needs a base class of the record");
-    return {name, MUSTACHE_DETAIL_ID(Base), &base_address<T, Base>, true};
+    return {name, MUSTACHE_DETAIL_ID(Base), &base_address<T, Base>, true, name_key(name)};
+}
+
+constexpr std::size_t field_slot_count(std::size_t field_count) {
+    std::size_t slots = 2;
+    while (slots < 2 * field_count)
+        slots *= 2;
+    return slots;
+}
+
+/// A record's field index (see Type_Info::field_slots), at least half empty.
+template <std::size_t N> struct Field_Index {
+    static constexpr std::size_t slot_count = field_slot_count(N);
+    static_assert(N < 65535, "a record lists too many fields for its index");
+    std::uint16_t slots[slot_count] = {};
+};
+
+template <std::size_t N> constexpr Field_Index<N> make_field_index(const Field_Info* fields) {
+    Field_Index<N> index;
+    constexpr std::size_t mask = Field_Index<N>::slot_count - 1;
+    for (std::size_t i = 0; i < N; ++i) {
+        std::size_t slot = field_slot(fields[i].key, mask);
+        while (index.slots[slot] != 0 && fields[index.slots[slot] - 1].name != fields[i].name)
+            slot = (slot + 1) & mask;
+        if (index.slots[slot] == 0) index.slots[slot] = static_cast<std::uint16_t>(i + 1);
+    }
+    return index;
 }
 
 template <class T> struct Is_String_Class : std::false_type {};
@@ -92,6 +118,10 @@ template <class T> struct Describe {
             info.name = R::name;
             info.fields = R::fields;
             info.field_count = R::field_count;
+            // Only addresses of the field list and the index are taken here: a
+            // record whose fields refer back to it is described while they are built.
+            info.field_slots = R::has_promoted ? nullptr : R::index.slots;
+            info.field_slot_mask = Field_Index<R::field_count>::slot_count - 1;
         } else if constexpr (std::is_same_v<T, Value>) {
             info.kind = Type_Kind::Dynamic;
         } else if constexpr (Is_String_Class<T>::value) {
@@ -269,6 +299,8 @@ template <class T> constexpr Type_Id type_of() {
 #define MUSTACHE_DETAIL_SECOND(...) MUSTACHE_DETAIL_SECOND_I(__VA_ARGS__)
 #define MUSTACHE_DETAIL_SECOND_I(a, b, ...) b
 #define MUSTACHE_DETAIL_COUNT(type, x) +1
+// Pairs are the promoted fields and bases.
+#define MUSTACHE_DETAIL_COUNT_PAIR(type, x) +MUSTACHE_DETAIL_IS_PAIR(x)
 #define MUSTACHE_DETAIL_ENTRY(type, x)                                                             \
     MUSTACHE_DETAIL_CAT(MUSTACHE_DETAIL_ENTRY_, MUSTACHE_DETAIL_IS_PAIR(x))(type, x)
 #define MUSTACHE_DETAIL_ENTRY_0(type, name)                                                        \
@@ -300,11 +332,19 @@ template <class T> constexpr Type_Id type_of() {
         static constexpr std::string_view name = #Type;                                            \
         static constexpr std::size_t field_count =                                                 \
             0 MUSTACHE_DETAIL_FOR_EACH(MUSTACHE_DETAIL_COUNT, Type, __VA_ARGS__);                  \
+        static constexpr bool has_promoted =                                                       \
+            0 MUSTACHE_DETAIL_FOR_EACH(MUSTACHE_DETAIL_COUNT_PAIR, Type, __VA_ARGS__) > 0;         \
         static const ::mustache::Field_Info fields[field_count + 1];                               \
+        static const ::mustache::detail::Field_Index<field_count> index;                           \
     };                                                                                             \
     inline constexpr ::mustache::Field_Info mustache::Record_Description<Type>::fields[] = {       \
         MUSTACHE_DETAIL_FOR_EACH(MUSTACHE_DETAIL_ENTRY, Type,                                      \
-                                 __VA_ARGS__)::mustache::Field_Info{}};
+                                 __VA_ARGS__)::mustache::Field_Info{}};                            \
+    inline constexpr ::mustache::detail::Field_Index<                                              \
+        mustache::Record_Description<Type>::field_count>                                           \
+        mustache::Record_Description<Type>::index =                                                \
+            ::mustache::detail::make_field_index<mustache::Record_Description<Type>::field_count>( \
+                mustache::Record_Description<Type>::fields);
 
 /// Describes `Type` as a named type over the base type given after it, a type
 /// of the same layout: an enum class over an integer, or a struct wrapping one

@@ -30,12 +30,28 @@ struct Type_Info;
 /// A type identity: the address of the type's one description.
 using Type_Id = const Type_Info*;
 
+/// A name's length and its first and last bytes in one integer: two names with
+/// different keys differ, so a field search compares bytes only on equal keys.
+constexpr std::uint64_t name_key(std::string_view name) {
+    if (name.empty()) return 0;
+    return static_cast<std::uint64_t>(name.size()) << 16 |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(name.front())) << 8 |
+           static_cast<unsigned char>(name.back());
+}
+
+/// Where the search for a name with this name_key starts in a record's field
+/// index of `mask` + 1 slots.
+constexpr std::size_t field_slot(std::uint64_t key, std::size_t mask) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 40) & mask;
+}
+
 struct Field_Info {
     std::string_view name;
     Type_Id type;
     /// The field's address inside the record at `record` (record address + offset).
     const void* (*address)(const void* record);
-    bool promoted; ///< an embedded record whose fields are reachable directly
+    bool promoted;         ///< an embedded record whose fields are reachable directly
+    std::uint64_t key = 0; ///< name_key(name)
 };
 
 /// The elements of a list: first element and count, at the element type's stride.
@@ -55,6 +71,11 @@ struct Type_Info {
 
     const Field_Info* fields = nullptr; ///< record
     std::size_t field_count = 0;
+    /// Record: open-addressing table of field positions + 1 (0: empty slot) by
+    /// field_slot of the name_key, the first of equal names kept; null when a
+    /// promoted field makes the search follow declaration order into it.
+    const std::uint16_t* field_slots = nullptr;
+    std::size_t field_slot_mask = 0;
 
     const Type_Id* members = nullptr; ///< union members, declaration order
     std::size_t member_count = 0;

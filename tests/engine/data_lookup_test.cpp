@@ -53,8 +53,17 @@ struct Nested {
     std::string_view tail;
 };
 
+// Names of one length share their first and last bytes, across the lengths
+// where a name comparison changes its steps.
+struct Lookalikes {
+    std::int64_t b, bb, bab, bbb, baab, babb, baaaaaab, baaaaabb, baaaaaaab, baaaaaaaaaaaaaab,
+        baaaaaaaaaaaaabb, baaaaaaaaaaaaaaab, baaaaaaaaaaaaaabb;
+};
+
 } // namespace
 
+MUSTACHE_RECORD(Lookalikes, b, bb, bab, bbb, baab, babb, baaaaaab, baaaaabb, baaaaaaab,
+                baaaaaaaaaaaaaab, baaaaaaaaaaaaabb, baaaaaaaaaaaaaaab, baaaaaaaaaaaaaabb)
 MUSTACHE_RECORD(Meta, title, author)
 MUSTACHE_RECORD(Article, MUSTACHE_PROMOTED(meta), title, body, MUSTACHE_PROMOTED(count), link, note,
                 stored)
@@ -137,6 +146,30 @@ TEST_F(Data_Lookup, FindsFieldsAndEntriesWithTheirDeclaredType) {
         EXPECT_EQ(got.found, c.found);
         EXPECT_EQ(got.value.data, c.data);
         EXPECT_EQ(got.value.id, c.id);
+    }
+}
+
+// Each field is found at its own address; a name one byte away from a field's,
+// at any position, finds nothing.
+TEST_F(Data_Lookup, FindsEveryFieldAmongLookalikeNames) {
+    const Lookalikes record{};
+    const mustache::Type_Info& info = *type_of<Lookalikes>();
+    const auto* base = reinterpret_cast<const char*>(&record);
+    for (std::size_t i = 0; i < info.field_count; ++i) {
+        const std::string name(info.fields[i].name);
+        SCOPED_TRACE(name);
+        const mustache::Lookup found = lookup_in(value_of(record), name);
+        ASSERT_TRUE(found.found);
+        EXPECT_EQ(static_cast<const char*>(found.value.data) - base,
+                  static_cast<std::ptrdiff_t>(i * sizeof(std::int64_t)));
+        EXPECT_TRUE(struct_has_field(value_of(record), name));
+        for (std::size_t at = 0; at < name.size(); ++at) {
+            std::string near = name;
+            near[at] = 'c';
+            EXPECT_FALSE(lookup_in(value_of(record), near).found) << near;
+            EXPECT_FALSE(struct_has_field(value_of(record), near)) << near;
+        }
+        EXPECT_FALSE(lookup_in(value_of(record), name + "c").found);
     }
 }
 
