@@ -1,7 +1,7 @@
 #include "mustache/data.hpp"
+#include "mustache/word_scan.hpp"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -177,33 +177,11 @@ constexpr std::array<bool, 256> HTML_SPECIAL = [] {
     return table;
 }();
 
-constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101;
-constexpr std::uint64_t LOW_BITS = 0x7F * EVERY_BYTE;
-
-// The high bit of each byte of `word` that is zero (exact, no borrow between bytes).
-std::uint64_t zero_bytes(std::uint64_t word) {
-    return ~(((word & LOW_BITS) + LOW_BITS) | word | LOW_BITS);
-}
-
 // The high bit of each byte of `word` that needs escaping. '"' (0x22) and '&'
 // (0x26) differ only in bit 2, '<' (0x3C) and '>' (0x3E) only in bit 1, so two
 // comparisons per byte find all four.
 std::uint64_t special_bytes(std::uint64_t word) {
-    return zero_bytes((word | 0x04 * EVERY_BYTE) ^ (0x26 * EVERY_BYTE)) |
-           zero_bytes((word | 0x02 * EVERY_BYTE) ^ (0x3E * EVERY_BYTE));
-}
-
-std::uint64_t load_word(const char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-// The index, in memory order, of the first byte whose high bit `mask` sets.
-std::size_t first_marked(std::uint64_t mask) {
-    const int bit = std::endian::native == std::endian::little ? std::countr_zero(mask)
-                                                               : std::countl_zero(mask);
-    return static_cast<std::size_t>(bit / 8);
+    return bytes_equal(word | 0x04 * EVERY_BYTE, 0x26) | bytes_equal(word | 0x02 * EVERY_BYTE, 0x3E);
 }
 
 // Offset of the first byte to escape at or after `from`, or the text's size;
@@ -211,17 +189,17 @@ std::size_t first_marked(std::uint64_t mask) {
 std::size_t find_special(std::string_view text, std::size_t from) {
     const char* bytes = text.data();
     const std::size_t n = text.size();
-    if (n - from < sizeof(std::uint64_t)) {
+    if (n - from < WORD_BYTES) {
         while (from < n && !HTML_SPECIAL[static_cast<unsigned char>(bytes[from])])
             ++from;
         return from;
     }
-    for (; from + sizeof(std::uint64_t) <= n; from += sizeof(std::uint64_t))
+    for (; from + WORD_BYTES <= n; from += WORD_BYTES)
         if (const std::uint64_t mask = special_bytes(load_word(bytes + from)))
             return from + first_marked(mask);
     if (from == n) return n;
     // The last word overlaps bytes already known to need no escaping.
-    const std::size_t last = n - sizeof(std::uint64_t);
+    const std::size_t last = n - WORD_BYTES;
     const std::uint64_t mask = special_bytes(load_word(bytes + last));
     return mask == 0 ? n : last + first_marked(mask);
 }

@@ -85,11 +85,18 @@ Error add_filter(std::string_view part, Inline_List<Filter, MAX_FILTERS>& filter
     return {};
 }
 
+// Tag expressions are a few bytes: a loop beats a call of memchr.
+bool has_bar(std::string_view expr) {
+    for (const char c : expr)
+        if (c == '|') return true;
+    return false;
+}
+
 } // namespace
 
 Pipeline_Result parse_pipeline(std::string_view expr, Inline_List<Filter, MAX_FILTERS>& filters,
                                std::int64_t pos) {
-    if (expr.find('|') == NONE) return {trim(expr), {}};
+    if (!has_bar(expr)) return {trim(expr), {}};
     // Counted before splitting, so a tag full of bars never builds a long parts list.
     const std::int64_t bars = count_bars(expr);
     if (bars > MAX_FILTERS)

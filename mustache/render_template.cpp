@@ -1,7 +1,5 @@
 // render_template: a partial or parent template, re-indented and re-parsed when
 // its tag stood alone on an indented line.
-#include <algorithm>
-
 #include "mustache/render_template.hpp"
 #include "mustache/renderer.hpp"
 #include "mustache/write_indented.hpp"
@@ -16,8 +14,7 @@ Error render_template(const Template& tmpl, Context_Stack& context_stack, const 
     // buffer is sized at once: growing it would leave each smaller copy behind in
     // the scratch arena, on every render of every indented include.
     const Allocator temp = context().temp_allocator;
-    const auto lines =
-        static_cast<std::size_t>(std::count(tmpl.source.begin(), tmpl.source.end(), '\n')) + 1;
+    const std::size_t lines = count_line_feeds(tmpl.source) + 1;
     String_Builder indented(temp, tmpl.source.size() + lines * indent.size());
     write_indented(indented, indent, tmpl.source);
     const Parse_Result parsed = parse(indented.view(), tmpl.name, temp, temp);

@@ -65,7 +65,7 @@ bool is_ascii_white_space(unsigned char c) {
 
 } // namespace
 
-std::string_view trim(std::string_view text) {
+std::string_view trim_ends(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         const auto b = static_cast<unsigned char>(text[begin]);
@@ -91,6 +91,20 @@ std::string_view trim(std::string_view text) {
         end -= len;
     }
     return text.substr(begin, end - begin);
+}
+
+std::size_t count_line_feeds(std::string_view text) {
+    // Byte counters over chunks of 255 bytes: compilers turn this into vector
+    // compares and adds, many bytes per step.
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.size() - at < 255 ? text.size() : at + 255;
+        unsigned char chunk = 0;
+        for (; at < end; ++at)
+            chunk = static_cast<unsigned char>(chunk + (text[at] == '\n' ? 1 : 0));
+        count += chunk;
+    }
+    return count;
 }
 
 String_Builder::String_Builder(Allocator allocator, std::size_t capacity) : allocator_(allocator) {

@@ -26,13 +26,24 @@ Decoded decode_utf8(std::string_view text, std::size_t i);
 /// The Unicode White_Space property.
 bool is_white_space(char32_t c);
 
+/// trim for a text that may begin or end with white space.
+std::string_view trim_ends(std::string_view text);
+
 /// Removes Unicode White_Space from both ends; invalid UTF-8 is not white space.
-std::string_view trim(std::string_view text);
+inline std::string_view trim(std::string_view text) {
+    // Most texts begin and end with a visible ASCII byte: nothing to remove.
+    const auto visible = [](char c) { return static_cast<unsigned char>(c - 0x21) < 0x5E; };
+    if (!text.empty() && visible(text.front()) && visible(text.back())) return text;
+    return trim_ends(text);
+}
 
 /// True when `trim` leaves nothing.
 inline bool is_blank(std::string_view text) {
     return trim(text).empty();
 }
+
+/// The number of '\n' bytes in `text`.
+std::size_t count_line_feeds(std::string_view text);
 
 /// A growable byte buffer in an allocator: the output buffer of a render and
 /// the builder of every message. Grows to max(2 × capacity, 8, needed).
