@@ -296,8 +296,7 @@ List_View list_elements(const Base_Value& b) {
     return b.info->list(b.value.data);
 }
 
-Lambda_Text call_interp_lambda(Value v) {
-    if (v.is_nil()) return {{}, false};
+Lambda_Text call_interp_procedure(Value v) {
     if (v.id == type_of<Interp_Lambda_Int>()) {
         const auto procedure = stored_procedure<Interp_Lambda_Int>(v);
         return {procedure == nullptr ? std::string_view() : decimal_text(procedure()), true};

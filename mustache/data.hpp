@@ -64,10 +64,16 @@ struct Lambda_Text {
     std::string_view text;
     bool ok; ///< v has one of the three interpolation lambda identities
 };
+/// call_interp_lambda for a value of procedure type.
+Lambda_Text call_interp_procedure(Value v);
 /// Calls an interpolation lambda (exact identity; unions and named types are
 /// not lambdas) and gives its result as text. An empty procedure is not called
 /// and gives "".
-Lambda_Text call_interp_lambda(Value v);
+inline Lambda_Text call_interp_lambda(Value v) {
+    // Every variable asks; only procedures can answer yes.
+    if (v.is_nil() || v.id->kind != Type_Kind::Procedure) return {{}, false};
+    return call_interp_procedure(v);
+}
 
 /// The text form: strings as themselves, bools, the two 64-bit integer types
 /// and double; "" for everything else. Numbers go to the scratch allocator.

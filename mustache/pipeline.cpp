@@ -50,7 +50,9 @@ Filter_Words split_words(std::string_view text) {
     Filter_Words words;
     std::size_t word_start = NONE;
     for (std::size_t i = 0; i < text.size();) {
-        const Decoded d = decode_utf8(text, i);
+        const auto byte = static_cast<unsigned char>(text[i]);
+        // ASCII needs no decoding; its separators are the White_Space bytes.
+        const Decoded d = byte < 0x80 ? Decoded{byte, 1} : decode_utf8(text, i);
         if (!is_word_separator(d.code_point)) {
             if (word_start == NONE) word_start = i;
         } else if (word_start != NONE) {
