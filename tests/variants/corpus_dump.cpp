@@ -2,14 +2,25 @@
 // result: the nodes or the error, the allocations of the parse, the output or
 // the render error, and the warnings. Built once with each engine form; the
 // equivalence test requires the prints to be equal byte for byte.
+//
+// Given files or directories, it replays those instead: each file is a fuzz
+// input (tests/fuzz/fuzz_input.hpp), printed with its partials' nodes too.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "fuzz/fuzz_data.hpp"
+#include "fuzz/fuzz_input.hpp"
+#include "fuzz/render_bound.hpp"
+#include "mustache/mustache.hpp"
 #include "mustache/node.hpp"
 #include "support/counting_resource.hpp"
 #include "support/dump_text.hpp"
@@ -220,7 +231,7 @@ void structured_body(Rng& rng, std::string& out, int depth) {
 }
 
 struct Tally {
-    int cases = 0, parsed = 0, rendered = 0, render_errors = 0, warned = 0;
+    int cases = 0, parsed = 0, rendered = 0, render_errors = 0, warned = 0, skipped = 0;
 };
 
 void put(std::string_view text) {
@@ -229,10 +240,11 @@ void put(std::string_view text) {
 
 // Parse into recording allocators, then render in plain arenas (the renderer's
 // own allocations, such as override tables, differ in size between forms).
-void run_case(const std::string& src, const mustache::Partials& partials, const Value data,
-              Tally& tally) {
+// With a scope, a render whose work the fuzz target would not bound is passed over.
+void run_case(std::string_view src, const mustache::Partials& partials, const Value data,
+              Tally& tally, const fuzz::Render_Scope* scope = nullptr) {
     ++tally.cases;
-    put("== case " + std::to_string(tally.cases) + "\n" + src + "\n-- parse\n");
+    put("== case " + std::to_string(tally.cases) + "\n" + std::string(src) + "\n-- parse\n");
     // The parse's memory is never reused, as in the benchmark's arenas.
     std::pmr::monotonic_buffer_resource arena;
     test_support::Counting_Resource allocator(&arena), temp(&arena), context_allocator(&arena),
@@ -246,6 +258,12 @@ void run_case(const std::string& src, const mustache::Partials& partials, const 
         history_of(context_allocator) + "\nscratch " + history_of(context_scratch) + "\n");
     if (parsed.err) return;
     ++tally.parsed;
+    if (scope != nullptr &&
+        fuzz::render_cost_bound(parsed.tmpl, *scope, fuzz::RENDER_BUDGET) > fuzz::RENDER_BUDGET) {
+        ++tally.skipped;
+        put("-- render skipped\n");
+        return;
+    }
     std::pmr::monotonic_buffer_resource render_scratch;
     const mustache::Context_Guard render_guard(
         {std::pmr::new_delete_resource(), &render_scratch, test_support::logger_into(warnings)});
@@ -264,9 +282,66 @@ void run_case(const std::string& src, const mustache::Partials& partials, const 
         put("warning " + std::to_string(w.level) + "\n" + w.text);
 }
 
+// One fuzz input: its partials' nodes or errors, then the page as a case.
+void replay_file(const std::filesystem::path& path, Tally& tally) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    put("== file " + path.filename().string() + "\n");
+    const fuzz::Input input = fuzz::split_input(bytes);
+    std::pmr::monotonic_buffer_resource long_lived;
+    const mustache::Context_Guard guard({&long_lived, &long_lived, {}});
+    fuzz::Data_Set data(&long_lived);
+    data.read(input.data);
+    fuzz::set_lambda_text(input.lambda_text);
+    mustache::Partials partials(&long_lived);
+    for (const fuzz::Named_Source& p : input.partials) {
+        const mustache::Parse_Result parsed =
+            mustache::parse(p.source, p.name, &long_lived, &long_lived);
+        put("-- partial " + std::string(p.name) + "\n" +
+            (parsed.err ? error_line(*parsed.err) : dump_nodes(parsed.tmpl)));
+        if (!parsed.err) partials.emplace(p.name, parsed.tmpl);
+    }
+    const mustache::Parse_Result lambda =
+        mustache::parse(input.lambda_text, "lambda", &long_lived, &long_lived);
+    const fuzz::Render_Scope scope{
+        partials,
+        lambda.err ? std::span<const mustache::Template>()
+                   : std::span<const mustache::Template>(&lambda.tmpl, 1),
+        data};
+    run_case(input.page, partials, data.root(), tally, &scope);
+}
+
+// The files named, directories replaced by the files in them, in name order.
+int replay(int argc, char** argv) {
+    std::vector<std::filesystem::path> files;
+    for (int k = 1; k < argc; ++k) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(argv[k], ec)) {
+            for (const auto& entry : std::filesystem::directory_iterator(argv[k], ec))
+                if (entry.is_regular_file()) files.push_back(entry.path());
+        } else if (std::filesystem::is_regular_file(argv[k], ec)) {
+            files.push_back(argv[k]);
+        } else {
+            std::fprintf(stderr, "no such file or directory: %s\n", argv[k]);
+            return 1;
+        }
+    }
+    std::sort(files.begin(), files.end());
+    Tally tally;
+    for (const auto& path : files)
+        replay_file(path, tally);
+    put("== summary files=" + std::to_string(files.size()) +
+        " parsed=" + std::to_string(tally.parsed) + " rendered=" + std::to_string(tally.rendered) +
+        " render_errors=" + std::to_string(tally.render_errors) +
+        " warned=" + std::to_string(tally.warned) + " skipped=" + std::to_string(tally.skipped) +
+        "\n");
+    return 0;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) return replay(argc, argv);
     std::pmr::monotonic_buffer_resource long_lived;
     const mustache::Context_Guard guard({&long_lived, &long_lived, {}});
     mustache::Partials partials(&long_lived);
