@@ -85,7 +85,8 @@ struct Fixed {
     std::string owned = "owned";
     std::string_view empty = ""; // points at storage: truthy
     std::string_view unset;      // no storage: falsy
-    std::string_view date = "2025-07-21T12:00:00Z", bad_date = "2025-13-99", pname = "p";
+    std::string_view date = "2025-07-21T12:00:00Z", leap_date = "2024-02-29T08:30:00Z",
+                     bad_date = "2025-13-99", pname = "p";
     std::int64_t i = 7, zero = 0, neg = -12;
     long long ll = 9;
     double f = 2.5, f100 = 100.0, fneg0 = -0.0, fnan = std::numeric_limits<double>::quiet_NaN(),
@@ -98,7 +99,7 @@ struct Fixed {
     Item item{{1}, "first", 3, {"ann", 2024}, {"x", "y"}, std::string_view("chosen"), date};
     Item blank{};
     std::vector<Item> list{item,
-                           {{2}, "second", 0, {"", 2025}, {}, std::int64_t{4}, bad_date},
+                           {{2}, "second", 0, {"", 2025}, {}, std::int64_t{4}, leap_date},
                            {{3}, "third", 1, {"bob", 2024}, {"z"}, {}, date}};
     std::vector<Item> none;
     std::vector<std::string_view> tags{"x", "y"};
