@@ -54,6 +54,34 @@ struct Run_Key_Hash {
     }
 };
 
+// Units of a render: all of them, and those of output text, which an indented
+// block writes a second time with its indent on every line.
+struct Cost {
+    double work = 0;
+    double out = 0;
+};
+
+Cost operator+(Cost a, Cost b) {
+    return {a.work + b.work, a.out + b.out};
+}
+
+Cost operator*(double k, Cost c) {
+    return {k * c.work, k * c.out};
+}
+
+// Above both costs, part by part.
+Cost most(Cost a, Cost b) {
+    return {std::max(a.work, b.work), std::max(a.out, b.out)};
+}
+
+Cost work(double units) {
+    return {units, 0};
+}
+
+Cost output(double units) {
+    return {units, units};
+}
+
 struct Body {
     const Template* tmpl;
     std::span<const Node> nodes;
@@ -75,15 +103,15 @@ class Bound {
             survey(t);
     }
 
-    double run(const Template& t, std::span<const Node> nodes, int depth) {
-        if (nodes.empty() || depth > mustache::MAX_RENDER_DEPTH) return 1;
+    Cost run(const Template& t, std::span<const Node> nodes, int depth) {
+        if (nodes.empty() || depth > mustache::MAX_RENDER_DEPTH) return work(1);
         const Run_Key key{nodes.data(), nodes.size(), depth};
         if (const auto found = memo_.find(key); found != memo_.end()) return found->second;
-        double total = 1;
-        for (std::size_t i = 0; i < nodes.size() && total <= limit_;
+        Cost total = work(1);
+        for (std::size_t i = 0; i < nodes.size() && total.work <= limit_;
              i += 1 + static_cast<std::size_t>(mustache::subtree_size(nodes[i])))
-            total += node(t, nodes[i], depth);
-        if (total > limit_) total = INF;
+            total = total + node(t, nodes[i], depth);
+        if (total.work > limit_) total = {INF, INF};
         memo_.emplace(key, total);
         return total;
     }
@@ -130,71 +158,74 @@ class Bound {
     }
 
     // A warning: its diagnostic shows the source around the tag; its suggestion
-    // compares the name with every candidate.
+    // computes the edit distance of the name to every candidate, a unit per
+    // pair of bytes (`candidates` is the candidates' total length).
     double warning(const Template& t, std::string_view key, double candidates, int depth) const {
-        return 2 + reindented(t.source, depth) + bytes(key.size()) * candidates;
+        return 2 + reindented(t.source, depth) + static_cast<double>(key.size()) * candidates;
     }
 
-    double filters(const Node& n) const { return static_cast<double>(n.filters.count) * (1 + 4 * list_); }
+    double filters(const Node& n) const {
+        return static_cast<double>(n.filters.count) * (1 + 4 * list_);
+    }
 
-    double lambda_output(int depth) {
-        double most = 0;
+    Cost lambda_output(int depth) {
+        Cost costliest;
         for (const Template& t : scope_.lambda_outputs)
-            most = std::max(most, PARSE_FACTOR * reindented(t.source, depth) +
-                                      2 * run(t, t.nodes.view(), depth + 1));
-        return most;
+            costliest = most(costliest, work(PARSE_FACTOR * reindented(t.source, depth)) +
+                                            2 * run(t, t.nodes.view(), depth + 1));
+        return costliest;
     }
 
-    double include(const Template& t, const Node& tag, int depth) {
+    Cost include(const Template& t, const Node& tag, int depth) {
         const double reparse = tag.indent.empty() || t.source.empty()
                                    ? 0
                                    : PARSE_FACTOR * reindented(t.source, depth + 1);
-        return reparse + run(t, t.nodes.view(), depth + 1);
+        return work(reparse) + run(t, t.nodes.view(), depth + 1);
     }
 
     // The partial a tag names, or any partial when the name comes from data.
-    double includes(const Node& tag, int depth) {
+    Cost includes(const Node& tag, int depth) {
         if (tag.kind == Node_Kind::Partial && tag.dynamic) {
-            double most = 0;
+            Cost costliest;
             for (const auto& [name, t] : scope_.partials)
-                most = std::max(most, include(t, tag, depth));
-            return most;
+                costliest = most(costliest, include(t, tag, depth));
+            return costliest;
         }
         const auto found = scope_.partials.find(tag.key);
-        return found == scope_.partials.end() ? 0 : include(found->second, tag, depth);
+        return found == scope_.partials.end() ? Cost{} : include(found->second, tag, depth);
     }
 
-    double node(const Template& t, const Node& n, int depth) {
+    Cost node(const Template& t, const Node& n, int depth) {
         const std::span<const Node> children = children_of(n, t);
         switch (n.kind) {
         case Node_Kind::Text:
-            return 1 + reindented(n.text, depth);
+            return work(1) + output(reindented(n.text, depth));
         case Node_Kind::Variable:
         case Node_Kind::Unescaped:
-            return 1 + text_ + warning(t, n.key, FIELD_NAMES, depth) + filters(n) +
-                   (may_be_lambda(n.key) ? lambda_output(depth) : 0);
+            return work(1 + warning(t, n.key, FIELD_NAMES, depth) + filters(n)) + output(text_) +
+                   (may_be_lambda(n.key) ? lambda_output(depth) : Cost{});
         case Node_Kind::Section: {
-            const double body = run(t, children, depth + 1);
-            const double lambda =
+            const Cost body = run(t, children, depth + 1);
+            const Cost lambda =
                 may_be_lambda(n.key)
-                    ? std::max(PARSE_FACTOR * reindented(n.raw_body, depth) + body,
-                               lambda_output(depth))
-                    : 0;
-            return 1 + warning(t, n.key, FIELD_NAMES, depth) + filters(n) +
-                   std::max(list_ * body, lambda);
+                    ? most(work(PARSE_FACTOR * reindented(n.raw_body, depth)) + body,
+                           lambda_output(depth))
+                    : Cost{};
+            return work(1 + warning(t, n.key, FIELD_NAMES, depth) + filters(n)) +
+                   most(list_ * body, lambda);
         }
         case Node_Kind::Inverted:
-            return 1 + warning(t, n.key, FIELD_NAMES, depth) + filters(n) +
+            return work(1 + warning(t, n.key, FIELD_NAMES, depth) + filters(n)) +
                    run(t, children, depth + 1);
         case Node_Kind::Partial:
-            return 1 + warning(t, n.key, partial_names_, depth) + includes(n, depth);
+            return work(1 + warning(t, n.key, partial_names_, depth)) + includes(n, depth);
         case Node_Kind::Parent: {
             // Merging copies the table in force; the override check compares
             // every block below the tag with the parent's block names.
             double cost = 1 + static_cast<double>(blocks_.size() + children.size()) +
                           warning(t, n.key, partial_names_, depth);
             const auto found = scope_.partials.find(n.key);
-            if (found == scope_.partials.end()) return cost;
+            if (found == scope_.partials.end()) return work(cost);
             const Template& parent = found->second;
             const double names = static_cast<double>(parent.nodes.length);
             cost += names;
@@ -202,18 +233,19 @@ class Bound {
                 if (child.kind == Node_Kind::Block)
                     cost += names +
                             warning(t, child.key, static_cast<double>(parent.source.size()), depth);
-            return cost + include(parent, n, depth);
+            return work(cost) + include(parent, n, depth);
         }
         case Node_Kind::Block: {
-            double most = run(t, children, depth + 1);
+            Cost body = run(t, children, depth + 1);
             for (const Body& b : blocks_[n.key])
-                most = std::max(most, run(*b.tmpl, b.nodes, depth + 1));
-            // An indented block writes its output again with the indent on every line.
-            const double indent = n.indent.empty() ? 0 : (depth + 1) * indent_;
-            return 1 + most * (1 + indent);
+                body = most(body, run(*b.tmpl, b.nodes, depth + 1));
+            // An indented block writes its output again with the indent on
+            // every line, at most a line per output byte.
+            if (n.indent.empty()) return work(1) + body;
+            return work(1) + body + output(body.out * (1 + (depth + 1) * indent_));
         }
         }
-        return 1;
+        return work(1);
     }
 
     const Render_Scope& scope_;
@@ -224,13 +256,13 @@ class Bound {
     double partial_names_ = 0;
     bool dot_lambda_;
     std::unordered_map<std::string_view, std::vector<Body>> blocks_;
-    std::unordered_map<Run_Key, double, Run_Key_Hash> memo_;
+    std::unordered_map<Run_Key, Cost, Run_Key_Hash> memo_;
 };
 
 } // namespace
 
 double render_cost_bound(const Template& page, const Render_Scope& scope, double limit) {
-    return Bound(page, scope, limit).run(page, page.nodes.view(), 1);
+    return Bound(page, scope, limit).run(page, page.nodes.view(), 1).work;
 }
 
 } // namespace fuzz

@@ -11,9 +11,9 @@
 
 namespace fuzz {
 
-/// Renders whose bound is above this many units are passed over: about a
-/// tenth of a second of work under the sanitizers.
-inline constexpr double RENDER_BUDGET = 4e6;
+/// Renders whose bound is above this many units are passed over: under the
+/// sanitizers, those that pass take at most a few tenths of a second.
+inline constexpr double RENDER_BUDGET = 1e6;
 
 /// What a render of a page can reach besides the page itself.
 struct Render_Scope {
@@ -24,11 +24,13 @@ struct Render_Scope {
     const Data_Set& data;
 };
 
-/// Units of work: about one node visited or 64 bytes written, parsed or scanned.
+/// Units of work: about one node visited, 64 bytes written, parsed or scanned,
+/// or one step of a did-you-mean edit distance.
 /// The bound assumes that every section iterates the longest list, that every
 /// tag warns, that a key is a lambda whenever a lambda is stored under its last
-/// name, and that every block is overridden by the costliest block of its name. Counting stops once it passes `limit`; the result is then
-/// above `limit` but no longer a bound.
+/// name, and that every block is overridden by the costliest block of its name.
+/// Counting stops once it passes `limit`; the result is then above `limit` but
+/// no longer a bound.
 double render_cost_bound(const mustache::Template& page, const Render_Scope& scope, double limit);
 
 } // namespace fuzz
