@@ -1,6 +1,7 @@
 // The node interpreter: walks a template's flat node array and writes output.
-#include "mustache/render_support.hpp"
-#include "mustache/render_template.hpp"
+// The handler of each node kind is in render_handlers.hpp; this form's Run
+// reaches a container's body as its `children` and writes output as it is.
+#include "mustache/render_handlers.hpp"
 #include "mustache/write_indented.hpp"
 
 namespace mustache {
@@ -14,90 +15,43 @@ struct Run {
     const Partials& partials;
     String_Builder& sb;
     const Overrides& overrides;
+
+    std::span<const Node> body(const Node& container) const { return container.children; }
+
+    Error render(std::span<const Node> nodes) const {
+        return render_nodes(tmpl, nodes, stack, partials, sb, overrides);
+    }
+
+    // An override in force renders as nodes of the template that defined it.
+    Error render_block_body(const Node& block) const {
+        if (const auto found = overrides.find(block.key); found != overrides.end())
+            return render_nodes(found->second.tmpl, found->second.nodes, stack, partials, sb,
+                                overrides);
+        return render(block.children);
+    }
+
+    Run into(String_Builder& output) const { return {tmpl, stack, partials, output, overrides}; }
+
+    void write_indented_block(std::string_view indent, std::string_view text) const {
+        write_indented(sb, indent, text);
+    }
+
+    void write_text(std::string_view text) const { sb.append(text); }
+
+    Error render_variable(const Node& node) const {
+        return mustache::render_variable(tmpl, node, stack, partials, sb, overrides);
+    }
+
+    Overrides merge_block_overrides(const Node& parent) const {
+        return mustache::merge_block_overrides(tmpl, parent, overrides);
+    }
+
+    void warn_unmatched_block_overrides(const Node& parent, const Template& parent_tmpl) const {
+        mustache::warn_unmatched_block_overrides(tmpl, parent, parent_tmpl);
+    }
+
+    Error included(Error err) const { return err; }
 };
-
-// Renders the node's body once with `item` on top of the stack.
-Error render_with_item(const Run& run, const Node& node, Value item) {
-    run.stack.push_back(item);
-    Error err =
-        render_nodes(run.tmpl, node.children, run.stack, run.partials, run.sb, run.overrides);
-    run.stack.pop_back();
-    return err;
-}
-
-Error render_section(const Run& run, const Node& node) {
-    const auto [v, err] = resolve_and_filter(run.tmpl, run.stack, node);
-    if (err) return err;
-    if (std::string_view text; call_section_lambda(v, node.raw_body, text))
-        return render_lambda_output(node, text, run.stack, run.partials, run.sb, run.overrides);
-    if (!is_truthy(v)) return {};
-    const Base_Value base = base_value(v);
-    if (!is_list(base.info)) return render_with_item(run, node, v);
-    const List_View elements = list_elements(base);
-    for (std::int64_t k = 0; k < elements.length; ++k)
-        if (Error e = render_with_item(run, node, list_item(elements, base.info->base, k)))
-            return e;
-    return {};
-}
-
-Error render_inverted(const Run& run, const Node& node) {
-    const auto [v, err] = resolve_and_filter(run.tmpl, run.stack, node);
-    if (err) return err;
-    if (is_truthy(v)) return {};
-    return render_nodes(run.tmpl, node.children, run.stack, run.partials, run.sb, run.overrides);
-}
-
-Error render_partial(const Run& run, const Node& node) {
-    const Template* partial = find_included(run.tmpl, run.stack, run.partials, node);
-    if (partial == nullptr) return {};
-    return render_template(*partial, run.stack, run.partials, run.sb, no_overrides(), node.indent);
-}
-
-Error render_parent(const Run& run, const Node& node) {
-    const Overrides merged = merge_block_overrides(run.tmpl, node, run.overrides);
-    const Template* parent = find_included(run.tmpl, run.stack, run.partials, node);
-    if (parent == nullptr) return {};
-    if (!node.children.empty()) warn_unmatched_block_overrides(run.tmpl, node, *parent);
-    return render_template(*parent, run.stack, run.partials, run.sb, merged, node.indent);
-}
-
-Error render_block(const Run& run, const Node& node) {
-    const Template* body_tmpl = &run.tmpl;
-    std::span<const Node> body = node.children;
-    if (const auto found = run.overrides.find(node.key); found != run.overrides.end()) {
-        body_tmpl = &found->second.tmpl;
-        body = found->second.nodes;
-    }
-    if (node.indent.empty())
-        return render_nodes(*body_tmpl, body, run.stack, run.partials, run.sb, run.overrides);
-    String_Builder output(context().temp_allocator);
-    if (Error err = render_nodes(*body_tmpl, body, run.stack, run.partials, output, run.overrides))
-        return err;
-    write_indented(run.sb, node.indent, output.view());
-    return {};
-}
-
-Error render_node(const Run& run, const Node& node) {
-    switch (node.kind) {
-    case Node_Kind::Text:
-        run.sb.append(node.text);
-        return {};
-    case Node_Kind::Variable:
-    case Node_Kind::Unescaped:
-        return render_variable(run.tmpl, node, run.stack, run.partials, run.sb, run.overrides);
-    case Node_Kind::Section:
-        return render_section(run, node);
-    case Node_Kind::Inverted:
-        return render_inverted(run, node);
-    case Node_Kind::Partial:
-        return render_partial(run, node);
-    case Node_Kind::Parent:
-        return render_parent(run, node);
-    case Node_Kind::Block:
-        return render_block(run, node);
-    }
-    return {};
-}
 
 } // namespace
 

@@ -1,11 +1,12 @@
 // tmplclock-b's node interpreter. It differs from the main renderer only in
 // how partials and parents included on an indented line are indented: their
 // nodes render as parsed, and an Indent_State inserts the indentation into the
-// output at each line start.
+// output at each line start. Its Run threads that state through the shared
+// handlers and changes how texts, variables, indented blocks and included
+// templates write.
 #include <cstring>
 
-#include "mustache/render_support.hpp"
-#include "mustache/render_template.hpp"
+#include "mustache/render_handlers.hpp"
 #include "variants/indent_state/indent_state.hpp"
 
 namespace mustache {
@@ -19,121 +20,64 @@ struct Run {
     String_Builder& sb;
     const Overrides& overrides;
     Indent_State* indent_state;
-};
 
-Error render_run(const Run& run, const Template& tmpl, std::span<const Node> nodes,
-                 String_Builder& sb, Indent_State* indent_state) {
-    return render_nodes(tmpl, nodes, run.stack, run.partials, sb, run.overrides, indent_state);
-}
+    std::span<const Node> body(const Node& container) const { return container.children; }
 
-Error render_variable(const Run& run, const Node& node) {
-    // The tag takes the pending indentation even when it writes nothing.
-    if (run.indent_state != nullptr && run.indent_state->at_line_start) {
-        run.sb.append(run.indent_state->indent);
-        run.indent_state->at_line_start = false;
+    Error render(std::span<const Node> nodes) const {
+        return render_nodes(tmpl, nodes, stack, partials, sb, overrides, indent_state);
     }
-    // Lambda output renders with no indentation in force.
-    return mustache::render_variable(run.tmpl, node, run.stack, run.partials, run.sb,
-                                     run.overrides);
-}
 
-Error render_with_item(const Run& run, const Node& node, Value item) {
-    run.stack.push_back(item);
-    Error err = render_run(run, run.tmpl, node.children, run.sb, run.indent_state);
-    run.stack.pop_back();
-    return err;
-}
-
-Error render_section(const Run& run, const Node& node) {
-    const auto [v, err] = resolve_and_filter(run.tmpl, run.stack, node);
-    if (err) return err;
-    if (std::string_view text; call_section_lambda(v, node.raw_body, text))
-        return render_lambda_output(node, text, run.stack, run.partials, run.sb, run.overrides);
-    if (!is_truthy(v)) return {};
-    const Base_Value base = base_value(v);
-    if (!is_list(base.info)) return render_with_item(run, node, v);
-    const List_View elements = list_elements(base);
-    for (std::int64_t k = 0; k < elements.length; ++k)
-        if (Error e = render_with_item(run, node, list_item(elements, base.info->base, k)))
-            return e;
-    return {};
-}
-
-Error render_inverted(const Run& run, const Node& node) {
-    const auto [v, err] = resolve_and_filter(run.tmpl, run.stack, node);
-    if (err) return err;
-    if (is_truthy(v)) return {};
-    return render_run(run, run.tmpl, node.children, run.sb, run.indent_state);
-}
-
-// After an included template the output is no longer at a line start.
-Error finish_included(const Run& run, Error err) {
-    if (!err && run.indent_state != nullptr) run.indent_state->at_line_start = false;
-    return err;
-}
-
-Error render_partial(const Run& run, const Node& node) {
-    const Template* partial = find_included(run.tmpl, run.stack, run.partials, node);
-    if (partial == nullptr) return {};
-    return finish_included(run, render_template(*partial, run.stack, run.partials, run.sb,
-                                                no_overrides(), node.indent));
-}
-
-Error render_parent(const Run& run, const Node& node) {
-    const Overrides merged = merge_block_overrides(run.tmpl, node, run.overrides);
-    const Template* parent = find_included(run.tmpl, run.stack, run.partials, node);
-    if (parent == nullptr) return {};
-    if (!node.children.empty()) warn_unmatched_block_overrides(run.tmpl, node, *parent);
-    return finish_included(
-        run, render_template(*parent, run.stack, run.partials, run.sb, merged, node.indent));
-}
-
-Error render_block(const Run& run, const Node& node) {
-    const Template* body_tmpl = &run.tmpl;
-    std::span<const Node> body = node.children;
-    if (const auto found = run.overrides.find(node.key); found != run.overrides.end()) {
-        body_tmpl = &found->second.tmpl;
-        body = found->second.nodes;
+    Error render_block_body(const Node& block) const {
+        if (const auto found = overrides.find(block.key); found != overrides.end())
+            return render_nodes(found->second.tmpl, found->second.nodes, stack, partials, sb,
+                                overrides, indent_state);
+        return render(block.children);
     }
-    if (node.indent.empty()) return render_run(run, *body_tmpl, body, run.sb, run.indent_state);
+
     // An indented block is indented by its own indent alone; a pending
     // indentation of the including template stays pending.
-    String_Builder output(context().temp_allocator);
-    if (Error err = render_run(run, *body_tmpl, body, output, nullptr)) return err;
-    bool at_line_start = true;
-    write_indented(run.sb, node.indent, output.view(), at_line_start);
-    return {};
-}
-
-void render_text(const Run& run, const Node& node) {
-    if (run.indent_state == nullptr) {
-        run.sb.append(node.text);
-        return;
+    Run into(String_Builder& output) const {
+        return {tmpl, stack, partials, output, overrides, nullptr};
     }
-    write_indented(run.sb, run.indent_state->indent, node.text, run.indent_state->at_line_start);
-}
 
-Error render_node(const Run& run, const Node& node) {
-    switch (node.kind) {
-    case Node_Kind::Text:
-        render_text(run, node);
-        return {};
-    case Node_Kind::Variable:
-    case Node_Kind::Unescaped:
-        return render_variable(run, node);
-    case Node_Kind::Section:
-        return render_section(run, node);
-    case Node_Kind::Inverted:
-        return render_inverted(run, node);
-    case Node_Kind::Partial:
-        return render_partial(run, node);
-    case Node_Kind::Parent:
-        return render_parent(run, node);
-    case Node_Kind::Block:
-        return render_block(run, node);
+    // The block's output starts a line of its own.
+    void write_indented_block(std::string_view indent, std::string_view text) const {
+        bool at_line_start = true;
+        write_indented(sb, indent, text, at_line_start);
     }
-    return {};
-}
+
+    void write_text(std::string_view text) const {
+        if (indent_state == nullptr) {
+            sb.append(text);
+            return;
+        }
+        write_indented(sb, indent_state->indent, text, indent_state->at_line_start);
+    }
+
+    Error render_variable(const Node& node) const {
+        // The tag takes the pending indentation even when it writes nothing.
+        if (indent_state != nullptr && indent_state->at_line_start) {
+            sb.append(indent_state->indent);
+            indent_state->at_line_start = false;
+        }
+        // Lambda output renders with no indentation in force.
+        return mustache::render_variable(tmpl, node, stack, partials, sb, overrides);
+    }
+
+    Overrides merge_block_overrides(const Node& parent) const {
+        return mustache::merge_block_overrides(tmpl, parent, overrides);
+    }
+
+    void warn_unmatched_block_overrides(const Node& parent, const Template& parent_tmpl) const {
+        mustache::warn_unmatched_block_overrides(tmpl, parent, parent_tmpl);
+    }
+
+    // After an included template the output is no longer at a line start.
+    Error included(Error err) const {
+        if (!err && indent_state != nullptr) indent_state->at_line_start = false;
+        return err;
+    }
+};
 
 } // namespace
 

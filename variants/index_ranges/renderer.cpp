@@ -1,8 +1,7 @@
 // tmplclock-c's node interpreter. A container holds its subtree as an index
-// range, so each run is cut out of the template's whole node array, which
-// travels with the run as all_nodes; otherwise it renders as the main form.
-#include "mustache/render_support.hpp"
-#include "mustache/render_template.hpp"
+// range, so its Run cuts each body out of the template's whole node array,
+// which travels with the run as all_nodes; the handlers are the main form's.
+#include "mustache/render_handlers.hpp"
 #include "mustache/write_indented.hpp"
 #include "variants/index_ranges/index_ranges.hpp"
 
@@ -18,105 +17,48 @@ struct Run {
     const Partials& partials;
     String_Builder& sb;
     const Overrides& overrides;
-};
 
-Error render_run(const Run& run, std::span<const Node> nodes) {
-    return render_nodes(run.tmpl, run.all_nodes, nodes, run.stack, run.partials, run.sb,
-                        run.overrides);
-}
+    std::span<const Node> body(const Node& container) const { return cut(all_nodes, container); }
 
-// Renders `body` once with `item` on top of the stack.
-Error render_with_item(const Run& run, std::span<const Node> body, Value item) {
-    run.stack.push_back(item);
-    Error err = render_run(run, body);
-    run.stack.pop_back();
-    return err;
-}
+    Error render(std::span<const Node> nodes) const {
+        return render_nodes(tmpl, all_nodes, nodes, stack, partials, sb, overrides);
+    }
 
-Error render_section(const Run& run, const Node& node) {
-    const auto [v, err] = resolve_and_filter(run.tmpl, run.stack, node);
-    if (err) return err;
-    if (std::string_view text; call_section_lambda(v, node.raw_body, text))
-        return render_lambda_output(node, text, run.stack, run.partials, run.sb, run.overrides);
-    if (!is_truthy(v)) return {};
-    const std::span<const Node> body = cut(run.all_nodes, node);
-    const Base_Value base = base_value(v);
-    if (!is_list(base.info)) return render_with_item(run, body, v);
-    const List_View elements = list_elements(base);
-    for (std::int64_t k = 0; k < elements.length; ++k)
-        if (Error e = render_with_item(run, body, list_item(elements, base.info->base, k)))
-            return e;
-    return {};
-}
-
-Error render_inverted(const Run& run, const Node& node) {
-    const auto [v, err] = resolve_and_filter(run.tmpl, run.stack, node);
-    if (err) return err;
-    if (is_truthy(v)) return {};
-    return render_run(run, cut(run.all_nodes, node));
-}
-
-Error render_partial(const Run& run, const Node& node) {
-    const Template* partial = find_included(run.tmpl, run.stack, run.partials, node);
-    if (partial == nullptr) return {};
-    return render_template(*partial, run.stack, run.partials, run.sb, no_overrides(), node.indent);
-}
-
-Error render_parent(const Run& run, const Node& node) {
-    const Overrides merged = merge_block_overrides(run.tmpl, run.all_nodes, node, run.overrides);
-    const Template* parent = find_included(run.tmpl, run.stack, run.partials, node);
-    if (parent == nullptr) return {};
-    if (node.children_count != 0)
-        warn_unmatched_block_overrides(run.tmpl, run.all_nodes, node, *parent);
-    return render_template(*parent, run.stack, run.partials, run.sb, merged, node.indent);
-}
-
-// An override's range belongs to the template that defined it, so its body is
-// cut from that template's array and rendered as that template.
-Error render_block(const Run& run, const Node& node) {
-    const Template* body_tmpl = &run.tmpl;
-    std::span<const Node> body_array = run.all_nodes;
-    std::int64_t start = node.children_start, count = node.children_count;
-    if (const auto found = run.overrides.find(node.key); found != run.overrides.end()) {
+    // An override's range belongs to the template that defined it, so its body
+    // is cut from that template's array and rendered as that template.
+    Error render_block_body(const Node& block) const {
+        const auto found = overrides.find(block.key);
+        if (found == overrides.end()) return render(body(block));
         const Block_Override& o = found->second;
-        body_tmpl = &o.tmpl;
-        body_array = o.all_nodes;
-        start = o.children_start;
-        count = o.children_count;
+        return render_nodes(o.tmpl, o.all_nodes,
+                            cut(o.all_nodes, o.children_start, o.children_count), stack, partials,
+                            sb, overrides);
     }
-    const std::span<const Node> body = cut(body_array, start, count);
-    if (node.indent.empty())
-        return render_nodes(*body_tmpl, body_array, body, run.stack, run.partials, run.sb,
-                            run.overrides);
-    String_Builder output(context().temp_allocator);
-    if (Error err = render_nodes(*body_tmpl, body_array, body, run.stack, run.partials, output,
-                                 run.overrides))
-        return err;
-    write_indented(run.sb, node.indent, output.view());
-    return {};
-}
 
-Error render_node(const Run& run, const Node& node) {
-    switch (node.kind) {
-    case Node_Kind::Text:
-        run.sb.append(node.text);
-        return {};
-    case Node_Kind::Variable:
-    case Node_Kind::Unescaped:
-        return render_variable(run.tmpl, node, run.stack, run.partials, run.sb, run.overrides);
-    case Node_Kind::Section:
-        return render_section(run, node);
-    case Node_Kind::Inverted:
-        return render_inverted(run, node);
-    case Node_Kind::Partial:
-        return render_partial(run, node);
-    case Node_Kind::Parent:
-        return render_parent(run, node);
-    case Node_Kind::Block:
-        return render_block(run, node);
+    Run into(String_Builder& output) const {
+        return {tmpl, all_nodes, stack, partials, output, overrides};
     }
-    return {};
-}
+
+    void write_indented_block(std::string_view indent, std::string_view text) const {
+        write_indented(sb, indent, text);
+    }
+
+    void write_text(std::string_view text) const { sb.append(text); }
+
+    Error render_variable(const Node& node) const {
+        return mustache::render_variable(tmpl, node, stack, partials, sb, overrides);
+    }
+
+    Overrides merge_block_overrides(const Node& parent) const {
+        return mustache::merge_block_overrides(tmpl, all_nodes, parent, overrides);
+    }
+
+    void warn_unmatched_block_overrides(const Node& parent, const Template& parent_tmpl) const {
+        mustache::warn_unmatched_block_overrides(tmpl, all_nodes, parent, parent_tmpl);
+    }
+
+    Error included(Error err) const { return err; }
+};
 
 } // namespace
 
