@@ -11,7 +11,10 @@
 //   render_variable(node)          renders a Variable or Unescaped node
 //   merge_block_overrides(parent)  the overrides in force inside a parent tag
 //   warn_unmatched_block_overrides(parent, parent_tmpl)
-//   included(err)                  the result of rendering a found partial or parent
+//   included(err)                  notes the result of rendering a found partial or parent
+// The handlers of container nodes are kept out of line: each nesting level of
+// a render then holds only the frame of the handler it passes through, not the
+// locals of every handler (render_node is inlined into each form's render_nodes).
 #pragma once
 
 #include "mustache/render_support.hpp"
@@ -21,14 +24,14 @@ namespace mustache {
 
 // Renders `body` once with `item` on top of the stack.
 template <class Run>
-Error render_with_item(const Run& run, std::span<const Node> body, Value item) {
+inline Error render_with_item(const Run& run, std::span<const Node> body, Value item) {
     run.stack.push_back(item);
     Error err = run.render(body);
     run.stack.pop_back();
     return err;
 }
 
-template <class Run> Error render_section(const Run& run, const Node& node) {
+template <class Run> [[gnu::noinline]] Error render_section(const Run& run, const Node& node) {
     const auto [v, err] = resolve_and_filter(run.tmpl, run.stack, node);
     if (err) return err;
     if (std::string_view text; call_section_lambda(v, node.raw_body, text))
@@ -44,30 +47,33 @@ template <class Run> Error render_section(const Run& run, const Node& node) {
     return {};
 }
 
-template <class Run> Error render_inverted(const Run& run, const Node& node) {
+template <class Run> [[gnu::noinline]] Error render_inverted(const Run& run, const Node& node) {
     const auto [v, err] = resolve_and_filter(run.tmpl, run.stack, node);
     if (err) return err;
     if (is_truthy(v)) return {};
     return run.render(run.body(node));
 }
 
-template <class Run> Error render_partial(const Run& run, const Node& node) {
+template <class Run> [[gnu::noinline]] Error render_partial(const Run& run, const Node& node) {
     const Template* partial = find_included(run.tmpl, run.stack, run.partials, node);
     if (partial == nullptr) return {};
-    return run.included(
-        render_template(*partial, run.stack, run.partials, run.sb, no_overrides(), node.indent));
+    Error err =
+        render_template(*partial, run.stack, run.partials, run.sb, no_overrides(), node.indent);
+    run.included(err);
+    return err;
 }
 
-template <class Run> Error render_parent(const Run& run, const Node& node) {
+template <class Run> [[gnu::noinline]] Error render_parent(const Run& run, const Node& node) {
     const Overrides merged = run.merge_block_overrides(node);
     const Template* parent = find_included(run.tmpl, run.stack, run.partials, node);
     if (parent == nullptr) return {};
     if (subtree_size(node) != 0) run.warn_unmatched_block_overrides(node, *parent);
-    return run.included(
-        render_template(*parent, run.stack, run.partials, run.sb, merged, node.indent));
+    Error err = render_template(*parent, run.stack, run.partials, run.sb, merged, node.indent);
+    run.included(err);
+    return err;
 }
 
-template <class Run> Error render_block(const Run& run, const Node& node) {
+template <class Run> [[gnu::noinline]] Error render_block(const Run& run, const Node& node) {
     if (node.indent.empty()) return run.render_block_body(node);
     String_Builder output(context().temp_allocator);
     if (Error err = run.into(output).render_block_body(node)) return err;

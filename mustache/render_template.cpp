@@ -6,13 +6,16 @@
 
 namespace mustache {
 
-Error render_template(const Template& tmpl, Context_Stack& context_stack, const Partials& partials,
-                      String_Builder& sb, const Overrides& overrides, std::string_view indent) {
-    if (indent.empty() || tmpl.source.empty())
-        return render_nodes(tmpl, tmpl.nodes.view(), context_stack, partials, sb, overrides);
-    // indent_lines: indent the source, not the output, and parse it again. The
-    // buffer is sized at once: growing it would leave each smaller copy behind in
-    // the scratch arena, on every render of every indented include.
+namespace {
+
+// indent_lines: indent the source, not the output, and parse it again. The
+// buffer is sized at once: growing it would leave each smaller copy behind in
+// the scratch arena, on every render of every indented include. Kept out of
+// render_template so that its buffer and parse result are not part of every
+// nested include's stack frame.
+[[gnu::noinline]] Error render_reindented(const Template& tmpl, Context_Stack& context_stack,
+                                          const Partials& partials, String_Builder& sb,
+                                          const Overrides& overrides, std::string_view indent) {
     const Allocator temp = context().temp_allocator;
     const std::size_t lines = count_line_feeds(tmpl.source) + 1;
     String_Builder indented(temp, tmpl.source.size() + lines * indent.size());
@@ -21,6 +24,15 @@ Error render_template(const Template& tmpl, Context_Stack& context_stack, const 
     if (parsed.err) return parsed.err;
     return render_nodes(parsed.tmpl, parsed.tmpl.nodes.view(), context_stack, partials, sb,
                         overrides);
+}
+
+} // namespace
+
+Error render_template(const Template& tmpl, Context_Stack& context_stack, const Partials& partials,
+                      String_Builder& sb, const Overrides& overrides, std::string_view indent) {
+    if (indent.empty() || tmpl.source.empty())
+        return render_nodes(tmpl, tmpl.nodes.view(), context_stack, partials, sb, overrides);
+    return render_reindented(tmpl, context_stack, partials, sb, overrides, indent);
 }
 
 } // namespace mustache

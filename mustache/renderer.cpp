@@ -50,7 +50,7 @@ struct Run {
         mustache::warn_unmatched_block_overrides(tmpl, parent, parent_tmpl);
     }
 
-    Error included(Error err) const { return err; }
+    void included(const Error&) const {}
 };
 
 } // namespace

@@ -73,9 +73,8 @@ struct Run {
     }
 
     // After an included template the output is no longer at a line start.
-    Error included(Error err) const {
+    void included(const Error& err) const {
         if (!err && indent_state != nullptr) indent_state->at_line_start = false;
-        return err;
     }
 };
 

@@ -57,7 +57,7 @@ struct Run {
         mustache::warn_unmatched_block_overrides(tmpl, all_nodes, parent, parent_tmpl);
     }
 
-    Error included(Error err) const { return err; }
+    void included(const Error&) const {}
 };
 
 } // namespace
