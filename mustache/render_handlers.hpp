@@ -25,7 +25,7 @@ namespace mustache {
 // Renders `body` once with `item` on top of the stack.
 template <class Run>
 inline Error render_with_item(const Run& run, std::span<const Node> body, Value item) {
-    run.stack.push_back(item);
+    push_item(run.stack, item);
     Error err = run.render(body);
     run.stack.pop_back();
     return err;

@@ -109,6 +109,10 @@ Error render_variable(const Template& tmpl, const Node& node, Context_Stack& con
     return {};
 }
 
+void push_item(Context_Stack& context_stack, Value item) {
+    context_stack.push_back(item);
+}
+
 const Template* find_included(const Template& tmpl, std::span<const Value> context_stack,
                               const Partials& partials, const Node& node) {
     std::string_view name = node.key;

@@ -49,6 +49,10 @@ const Template* find_included(const Template& tmpl, std::span<const Value> conte
 /// Distinct block names of a template in first-seen order.
 std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl);
 
+/// Pushes a section's item onto the stack. Out of line, so that the code that
+/// grows the stack is not part of the frame of every section level.
+void push_item(Context_Stack& context_stack, Value item);
+
 /// True for fixed arrays, growable arrays and slices.
 bool is_list(const Type_Info* info);
 
