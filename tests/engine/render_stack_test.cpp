@@ -38,9 +38,9 @@ constexpr bool optimized = true;
 constexpr bool optimized = false;
 #endif
 
-// The most a parse or render needs at the bounds, measured on x86-64 with GCC
-// 12 and clang 16: 410 KB optimized, 450 KB unoptimized, 1.13 MB with
-// AddressSanitizer. Each size leaves room above that, and well below it a
+// The most a parse or render of these cases needs, measured on x86-64 with
+// GCC 12 and clang 16: 420 KB optimized, 580 KB unoptimized, 1.3 MB with
+// AddressSanitizer. Each size leaves room above that; at a quarter of it a
 // render at the bound overflows.
 constexpr std::size_t KB = 1024;
 constexpr std::size_t STACK_SIZE = sanitized ? 2048 * KB : optimized ? 512 * KB : 768 * KB;
