@@ -39,7 +39,7 @@ constexpr bool optimized = false;
 #endif
 
 // The most a parse or render of these cases needs, measured on x86-64 with
-// GCC 12 and clang 16: 420 KB optimized, 580 KB unoptimized, 1.3 MB with
+// GCC 12 and clang 16: 420 KB optimized, 580 KB unoptimized, 1.4 MB with
 // AddressSanitizer. Each size leaves room above that; at a quarter of it a
 // render at the bound overflows.
 constexpr std::size_t KB = 1024;
