@@ -55,7 +55,8 @@ void run_on_stack(std::size_t size, const std::function<void()>& job) {
         (*static_cast<const std::function<void()>*>(arg))();
         return nullptr;
     };
-    const int created = pthread_create(&thread, &attr, start, const_cast<std::function<void()>*>(&job));
+    const int created =
+        pthread_create(&thread, &attr, start, const_cast<std::function<void()>*>(&job));
     pthread_attr_destroy(&attr);
     ASSERT_EQ(created, 0);
     ASSERT_EQ(pthread_join(thread, nullptr), 0);
