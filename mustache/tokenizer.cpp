@@ -1,6 +1,7 @@
 #include "mustache/tokenizer.hpp"
 #include "mustache/tag_search.hpp"
 #include "mustache/text.hpp"
+#include "mustache/word_scan.hpp"
 
 namespace mustache {
 
@@ -45,38 +46,61 @@ Tag_Shape shape_of_tag(std::string_view src, std::size_t sigil_at) {
     }
 }
 
-struct Tag_Scan {
-    Token token;
-    std::size_t end; ///< offset after the closing delimiter
-    Error err;
-};
+// Offset of the first `close` ("}}" or "}}}") at or after `from`, or NONE.
+// Tag contents are a few bytes: eight are tested per step for a "}", without a call.
+std::size_t find_close(std::string_view src, std::size_t from, std::string_view close) {
+    const char* bytes = src.data();
+    const std::size_t n = src.size();
+    if (n < close.size()) return NONE;
+    const std::size_t last = n - close.size(); // the last offset where `close` fits
+    const auto matches = [&](std::size_t at) {
+        return bytes[at + 1] == '}' && (close.size() == 2 || bytes[at + 2] == '}');
+    };
+    std::size_t at = from;
+    while (at + WORD_BYTES <= n) {
+        std::uint64_t mask = bytes_equal(load_word(bytes + at), '}');
+        while (mask != 0) {
+            const std::size_t hit = at + first_marked(mask);
+            if (hit > last) return NONE;
+            if (matches(hit)) return hit;
+            mask &= mask - 1;
+        }
+        at += WORD_BYTES;
+    }
+    for (; at <= last; ++at)
+        if (bytes[at] == '}' && matches(at)) return at;
+    return NONE;
+}
 
-// Reads the tag whose "{{" is at `m`.
-Tag_Scan scan_tag(std::string_view src, std::size_t m) {
+Error unclosed_tag(std::string_view close, std::size_t m) {
+    const std::string_view msg =
+        close.size() == 3 ? "unclosed triple mustache '{{{'" : "unclosed tag '{{'";
+    return Error_Body{msg, static_cast<std::int64_t>(m), Error_Kind::Syntax};
+}
+
+// Appends the tag whose "{{" is at `m`; the result is the offset after its
+// closing delimiter, or NONE when it has none.
+std::size_t scan_tag(std::string_view src, std::size_t m, Token_Array& tokens) {
     const Tag_Shape shape = shape_of_tag(src, m + 2);
     const std::size_t begin = m + 2 + shape.sigil_length;
-    const std::size_t close = src.find(shape.close, begin);
-    const auto pos = static_cast<std::int64_t>(m);
-    if (close == NONE) {
-        const std::string_view msg =
-            shape.close.size() == 3 ? "unclosed triple mustache '{{{'" : "unclosed tag '{{'";
-        return {{}, 0, Error_Body{msg, pos, Error_Kind::Syntax}};
-    }
-    Token token{shape.kind, src.substr(begin, close - begin), false, {}, pos};
+    const std::size_t close = find_close(src, begin, shape.close);
+    if (close == NONE) return NONE;
+    Token& token = tokens.emplace_back();
+    token.kind = shape.kind;
+    token.pos = static_cast<std::int64_t>(m);
+    token.content = src.substr(begin, close - begin);
     if (shape.trimmed) token.content = trim(token.content);
     if (token.kind == Token_Kind::Partial && token.content.starts_with('*')) {
         token.dynamic = true;
         token.content = trim(token.content.substr(1));
     }
-    return {token, close + shape.close.size(), {}};
+    return close + shape.close.size();
 }
 
 void append_text(Token_Array& tokens, std::string_view src, std::size_t begin, std::size_t end) {
-    tokens.push_back({Token_Kind::Text,
-                      src.substr(begin, end - begin),
-                      false,
-                      {},
-                      static_cast<std::int64_t>(begin)});
+    Token& token = tokens.emplace_back();
+    token.content = src.substr(begin, end - begin);
+    token.pos = static_cast<std::int64_t>(begin);
 }
 
 // ---- trim_standalone_whitespace ----
@@ -139,47 +163,41 @@ struct Standalone_Book {
           claimed_as_left(n, 0, scratch), claimed_as_right(n, 0, scratch) {}
 };
 
-// The outcome of a scan that stops at token `at` (-1: it reached the end).
+// The outcome of a scan that stops at the text `content` of token `at` (-1: it
+// reached the end, or stopped at an interpolation tag when `content` is null).
 template <class Holds>
-std::int64_t scan_outcome(const Token_Array& tokens, std::int64_t at, Holds holds) {
+std::int64_t scan_outcome(const Token_Array& tokens, std::int64_t at, std::string_view content,
+                          Holds holds) {
     if (at < 0) return NO_NEIGHBOUR;
-    const Token& token = tokens[static_cast<std::size_t>(at)];
-    if (token.kind != Token_Kind::Text) return SIDE_FAILS;
-    return holds(token.content, at) ? at : SIDE_FAILS;
+    if (tokens[static_cast<std::size_t>(at)].kind != Token_Kind::Text) return SIDE_FAILS;
+    return holds(content, at) ? at : SIDE_FAILS;
 }
 
-// Every tag in a run of transparent tokens sees the same neighbour, so one
-// sweep per direction tracks where a scan would stop instead of rescanning
+// Every tag in a run of transparent tokens sees the same right neighbour, so
+// one sweep from the end tracks where a scan would stop instead of rescanning
 // the run for each tag, and tests that text only when a tag asks.
-template <class Order, class Holds>
-void find_neighbours(const Token_Array& tokens, std::pmr::vector<std::int64_t>& neighbour,
-                     Order order, Holds holds) {
+void find_right_neighbours(const Token_Array& tokens, Standalone_Book& book) {
+    const auto last = static_cast<std::int64_t>(tokens.size()) - 1;
+    const auto holds = [&](std::string_view text, std::int64_t at) {
+        return right_side_holds(text, at == last);
+    };
     std::int64_t stop = -1;
     std::int64_t tested = -2;
     std::int64_t outcome = NO_NEIGHBOUR;
-    for (std::size_t k = 0; k < tokens.size(); ++k) {
-        const std::size_t i = order(k);
-        if (is_standalone_capable(tokens[i].kind)) {
-            if (tested != stop) outcome = scan_outcome(tokens, stop, holds);
+    for (std::int64_t i = last; i >= 0; --i) {
+        const Token& token = tokens[static_cast<std::size_t>(i)];
+        if (is_standalone_capable(token.kind)) {
+            if (tested != stop) {
+                const std::string_view content =
+                    stop < 0 ? std::string_view() : tokens[static_cast<std::size_t>(stop)].content;
+                outcome = scan_outcome(tokens, stop, content, holds);
+            }
             tested = stop;
-            neighbour[i] = outcome;
-        } else if (!is_transparent(tokens[i])) {
-            stop = static_cast<std::int64_t>(i);
+            book.right_neighbour[static_cast<std::size_t>(i)] = outcome;
+        } else if (!is_transparent(token)) {
+            stop = i;
         }
     }
-}
-
-void find_left_neighbours(const Token_Array& tokens, Standalone_Book& book) {
-    find_neighbours(
-        tokens, book.left_neighbour, [](std::size_t k) { return k; },
-        [](std::string_view text, std::int64_t at) { return left_side_holds(text, at == 0); });
-}
-
-void find_right_neighbours(const Token_Array& tokens, Standalone_Book& book) {
-    const auto last = static_cast<std::int64_t>(tokens.size()) - 1;
-    find_neighbours(
-        tokens, book.right_neighbour, [&](std::size_t k) { return tokens.size() - 1 - k; },
-        [&](std::string_view text, std::int64_t at) { return right_side_holds(text, at == last); });
 }
 
 // Keeps the left text up to its last line feed; the rest of it is the tag's indent.
@@ -208,7 +226,15 @@ bool keeps_right_text(const Token_Array& tokens, std::size_t i, std::size_t righ
     return false;
 }
 
-void cut_standalone_line(Token_Array& tokens, std::size_t i, Standalone_Book& book) {
+// A text cut from the right before the sweep reaches it, with its content as
+// the tokenizer made it: the left scans decide on that content.
+struct Uncut_Text {
+    std::int64_t index = -1;
+    std::string_view content;
+};
+
+void cut_standalone_line(Token_Array& tokens, std::size_t i, Standalone_Book& book,
+                         Uncut_Text& uncut) {
     const std::int64_t left = book.left_neighbour[i];
     const std::int64_t right = book.right_neighbour[i];
     if (left == SIDE_FAILS || right == SIDE_FAILS) return;
@@ -218,7 +244,41 @@ void cut_standalone_line(Token_Array& tokens, std::size_t i, Standalone_Book& bo
     }
     if (right >= 0 && !book.claimed_as_right[right]) {
         book.claimed_as_right[right] = 1;
-        if (!keeps_right_text(tokens, i, static_cast<std::size_t>(right))) cut_right(tokens[right]);
+        if (!keeps_right_text(tokens, i, static_cast<std::size_t>(right))) {
+            uncut = {right, tokens[right].content};
+            cut_right(tokens[right]);
+        }
+    }
+}
+
+// One sweep from the start finds each tag's left neighbour, as the right
+// sweep does, and cuts the tag's line at once. Only texts ahead of the sweep
+// can have been cut when it reaches them, and only from the right, by the tags
+// just before them: the sweep keeps that one text's content as it was.
+void find_left_neighbours_and_cut(Token_Array& tokens, Standalone_Book& book) {
+    const auto holds = [](std::string_view text, std::int64_t at) {
+        return left_side_holds(text, at == 0);
+    };
+    Uncut_Text uncut;
+    std::int64_t stop = -1;
+    std::string_view stop_content;
+    std::int64_t tested = -2;
+    std::int64_t outcome = NO_NEIGHBOUR;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (is_standalone_capable(token.kind)) {
+            if (tested != stop) outcome = scan_outcome(tokens, stop, stop_content, holds);
+            tested = stop;
+            book.left_neighbour[i] = outcome;
+            cut_standalone_line(tokens, i, book, uncut);
+            continue;
+        }
+        const auto at = static_cast<std::int64_t>(i);
+        const std::string_view content = at == uncut.index ? uncut.content : token.content;
+        if (token.kind != Token_Kind::Text || !content.empty()) {
+            stop = at;
+            stop_content = content;
+        }
     }
 }
 
@@ -232,10 +292,9 @@ Tokenize_Result tokenize(std::string_view src, Allocator allocator) {
         const std::size_t m = find_tag_start(src, start);
         if (m == NONE) break;
         if (m > start) append_text(tokens, src, start, m);
-        const Tag_Scan tag = scan_tag(src, m);
-        if (tag.err) return {std::move(tokens), tag.err};
-        tokens.push_back(tag.token);
-        start = tag.end;
+        const std::size_t end = scan_tag(src, m, tokens);
+        if (end == NONE) return {std::move(tokens), unclosed_tag(shape_of_tag(src, m + 2).close, m)};
+        start = end;
     }
     if (start < src.size()) append_text(tokens, src, start, src.size());
     return {std::move(tokens), {}};
@@ -243,10 +302,8 @@ Tokenize_Result tokenize(std::string_view src, Allocator allocator) {
 
 void trim_standalone_whitespace(Token_Array& tokens) {
     Standalone_Book book(tokens.size(), context().temp_allocator);
-    find_left_neighbours(tokens, book);
     find_right_neighbours(tokens, book);
-    for (std::size_t i = 0; i < tokens.size(); ++i)
-        if (is_standalone_capable(tokens[i].kind)) cut_standalone_line(tokens, i, book);
+    find_left_neighbours_and_cut(tokens, book);
 }
 
 } // namespace mustache
