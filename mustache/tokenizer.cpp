@@ -151,33 +151,60 @@ bool right_side_holds(std::string_view text, bool last_token) {
     return is_blank(text.substr(0, lf));
 }
 
-// The bookkeeping of one call, one entry per token, in the context's scratch allocator.
-struct Standalone_Book {
-    std::pmr::vector<std::int64_t> left_neighbour;
-    std::pmr::vector<std::int64_t> right_neighbour;
-    std::pmr::vector<unsigned char> claimed_as_left;
-    std::pmr::vector<unsigned char> claimed_as_right;
-
+// The bookkeeping of one call, one entry per token, in the context's scratch
+// allocator. Each tag's neighbour entries are written before they are read,
+// so only the claims need clearing.
+class Standalone_Book {
+  public:
     Standalone_Book(std::size_t n, Allocator scratch)
-        : left_neighbour(n, NO_NEIGHBOUR, scratch), right_neighbour(n, NO_NEIGHBOUR, scratch),
-          claimed_as_left(n, 0, scratch), claimed_as_right(n, 0, scratch) {}
+        : scratch_(scratch), n_(n), left_neighbour(allocate<std::int64_t>()),
+          right_neighbour(allocate<std::int64_t>()), claimed_as_left(allocate<unsigned char>()),
+          claimed_as_right(allocate<unsigned char>()) {
+        std::memset(claimed_as_left, 0, n);
+        std::memset(claimed_as_right, 0, n);
+    }
+    ~Standalone_Book() {
+        release(claimed_as_right);
+        release(claimed_as_left);
+        release(right_neighbour);
+        release(left_neighbour);
+    }
+    Standalone_Book(const Standalone_Book&) = delete;
+    Standalone_Book& operator=(const Standalone_Book&) = delete;
+
+  private:
+    template <class T> T* allocate() {
+        return static_cast<T*>(scratch_->allocate(n_ * sizeof(T), alignof(T)));
+    }
+    template <class T> void release(T* entries) {
+        scratch_->deallocate(entries, n_ * sizeof(T), alignof(T));
+    }
+
+    Allocator scratch_;
+    std::size_t n_;
+
+  public:
+    std::int64_t* const left_neighbour;
+    std::int64_t* const right_neighbour;
+    unsigned char* const claimed_as_left;
+    unsigned char* const claimed_as_right;
 };
 
-// The outcome of a scan that stops at the text `content` of token `at` (-1: it
-// reached the end, or stopped at an interpolation tag when `content` is null).
+// The outcome of a scan that stops at token `at` (-1: it reached the end),
+// whose content as the tokenizer made it is `content`.
 template <class Holds>
-std::int64_t scan_outcome(const Token_Array& tokens, std::int64_t at, std::string_view content,
+std::int64_t scan_outcome(const Token* tokens, std::int64_t at, std::string_view content,
                           Holds holds) {
     if (at < 0) return NO_NEIGHBOUR;
-    if (tokens[static_cast<std::size_t>(at)].kind != Token_Kind::Text) return SIDE_FAILS;
+    if (tokens[at].kind != Token_Kind::Text) return SIDE_FAILS;
     return holds(content, at) ? at : SIDE_FAILS;
 }
 
 // Every tag in a run of transparent tokens sees the same right neighbour, so
 // one sweep from the end tracks where a scan would stop instead of rescanning
 // the run for each tag, and tests that text only when a tag asks.
-void find_right_neighbours(const Token_Array& tokens, Standalone_Book& book) {
-    const auto last = static_cast<std::int64_t>(tokens.size()) - 1;
+void find_right_neighbours(const Token* tokens, std::size_t n, Standalone_Book& book) {
+    const auto last = static_cast<std::int64_t>(n) - 1;
     const auto holds = [&](std::string_view text, std::int64_t at) {
         return right_side_holds(text, at == last);
     };
@@ -185,15 +212,14 @@ void find_right_neighbours(const Token_Array& tokens, Standalone_Book& book) {
     std::int64_t tested = -2;
     std::int64_t outcome = NO_NEIGHBOUR;
     for (std::int64_t i = last; i >= 0; --i) {
-        const Token& token = tokens[static_cast<std::size_t>(i)];
+        const Token& token = tokens[i];
         if (is_standalone_capable(token.kind)) {
             if (tested != stop) {
-                const std::string_view content =
-                    stop < 0 ? std::string_view() : tokens[static_cast<std::size_t>(stop)].content;
+                const std::string_view content = stop < 0 ? std::string_view() : tokens[stop].content;
                 outcome = scan_outcome(tokens, stop, content, holds);
+                tested = stop;
             }
-            tested = stop;
-            book.right_neighbour[static_cast<std::size_t>(i)] = outcome;
+            book.right_neighbour[i] = outcome;
         } else if (!is_transparent(token)) {
             stop = i;
         }
@@ -219,9 +245,9 @@ void cut_right(Token& text) {
 // A block keeps the line break after a close tag on its own line. A close tag
 // right after its block needs no rule of its own: the two see the same
 // neighbours, and the block claims the right text first.
-bool keeps_right_text(const Token_Array& tokens, std::size_t i, std::size_t right) {
+bool keeps_right_text(const Token* tokens, std::int64_t i, std::int64_t right) {
     if (tokens[i].kind != Token_Kind::Block) return false;
-    for (std::size_t k = i + 1; k < right; ++k)
+    for (std::int64_t k = i + 1; k < right; ++k)
         if (tokens[k].kind == Token_Kind::Close) return true;
     return false;
 }
@@ -233,8 +259,7 @@ struct Uncut_Text {
     std::string_view content;
 };
 
-void cut_standalone_line(Token_Array& tokens, std::size_t i, Standalone_Book& book,
-                         Uncut_Text& uncut) {
+void cut_standalone_line(Token* tokens, std::int64_t i, Standalone_Book& book, Uncut_Text& uncut) {
     const std::int64_t left = book.left_neighbour[i];
     const std::int64_t right = book.right_neighbour[i];
     if (left == SIDE_FAILS || right == SIDE_FAILS) return;
@@ -244,7 +269,7 @@ void cut_standalone_line(Token_Array& tokens, std::size_t i, Standalone_Book& bo
     }
     if (right >= 0 && !book.claimed_as_right[right]) {
         book.claimed_as_right[right] = 1;
-        if (!keeps_right_text(tokens, i, static_cast<std::size_t>(right))) {
+        if (!keeps_right_text(tokens, i, right)) {
             uncut = {right, tokens[right].content};
             cut_right(tokens[right]);
         }
@@ -255,7 +280,7 @@ void cut_standalone_line(Token_Array& tokens, std::size_t i, Standalone_Book& bo
 // sweep does, and cuts the tag's line at once. Only texts ahead of the sweep
 // can have been cut when it reaches them, and only from the right, by the tags
 // just before them: the sweep keeps that one text's content as it was.
-void find_left_neighbours_and_cut(Token_Array& tokens, Standalone_Book& book) {
+void find_left_neighbours_and_cut(Token* tokens, std::size_t n, Standalone_Book& book) {
     const auto holds = [](std::string_view text, std::int64_t at) {
         return left_side_holds(text, at == 0);
     };
@@ -264,19 +289,20 @@ void find_left_neighbours_and_cut(Token_Array& tokens, Standalone_Book& book) {
     std::string_view stop_content;
     std::int64_t tested = -2;
     std::int64_t outcome = NO_NEIGHBOUR;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
+    for (std::int64_t i = 0; i < static_cast<std::int64_t>(n); ++i) {
         const Token& token = tokens[i];
         if (is_standalone_capable(token.kind)) {
-            if (tested != stop) outcome = scan_outcome(tokens, stop, stop_content, holds);
-            tested = stop;
+            if (tested != stop) {
+                outcome = scan_outcome(tokens, stop, stop_content, holds);
+                tested = stop;
+            }
             book.left_neighbour[i] = outcome;
             cut_standalone_line(tokens, i, book, uncut);
             continue;
         }
-        const auto at = static_cast<std::int64_t>(i);
-        const std::string_view content = at == uncut.index ? uncut.content : token.content;
+        const std::string_view content = i == uncut.index ? uncut.content : token.content;
         if (token.kind != Token_Kind::Text || !content.empty()) {
-            stop = at;
+            stop = i;
             stop_content = content;
         }
     }
@@ -301,9 +327,10 @@ Tokenize_Result tokenize(std::string_view src, Allocator allocator) {
 }
 
 void trim_standalone_whitespace(Token_Array& tokens) {
+    if (tokens.empty()) return;
     Standalone_Book book(tokens.size(), context().temp_allocator);
-    find_right_neighbours(tokens, book);
-    find_left_neighbours_and_cut(tokens, book);
+    find_right_neighbours(tokens.data(), tokens.size(), book);
+    find_left_neighbours_and_cut(tokens.data(), tokens.size(), book);
 }
 
 } // namespace mustache
