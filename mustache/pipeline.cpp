@@ -52,8 +52,11 @@ Filter_Words split_words(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         // ASCII needs no decoding; its separators are the White_Space bytes.
-        const Decoded d = byte < 0x80 ? Decoded{byte, 1} : decode_utf8(text, i);
-        if (!is_word_separator(d.code_point)) {
+        const bool ascii = byte < 0x80;
+        const Decoded d = ascii ? Decoded{byte, 1} : decode_utf8(text, i);
+        const bool separator =
+            ascii ? byte == ' ' || (byte >= 0x09 && byte <= 0x0D) : is_word_separator(d.code_point);
+        if (!separator) {
             if (word_start == NONE) word_start = i;
         } else if (word_start != NONE) {
             words.add(text.substr(word_start, i - word_start));
@@ -87,18 +90,11 @@ Error add_filter(std::string_view part, Inline_List<Filter, MAX_FILTERS>& filter
     return {};
 }
 
-// Tag expressions are a few bytes: a loop beats a call of memchr.
-bool has_bar(std::string_view expr) {
-    for (const char c : expr)
-        if (c == '|') return true;
-    return false;
-}
-
 } // namespace
 
-Pipeline_Result parse_pipeline(std::string_view expr, Inline_List<Filter, MAX_FILTERS>& filters,
-                               std::int64_t pos) {
-    if (!has_bar(expr)) return {trim(expr), {}};
+Pipeline_Result parse_piped_expression(std::string_view expr,
+                                       Inline_List<Filter, MAX_FILTERS>& filters,
+                                       std::int64_t pos) {
     // Counted before splitting, so a tag full of bars never builds a long parts list.
     const std::int64_t bars = count_bars(expr);
     if (bars > MAX_FILTERS)

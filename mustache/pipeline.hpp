@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "mustache/node.hpp"
+#include "mustache/text.hpp"
 
 namespace mustache {
 
@@ -12,8 +13,20 @@ struct Pipeline_Result {
     Error err;
 };
 
+/// parse_pipeline for an expression that holds a '|'.
+Pipeline_Result parse_piped_expression(std::string_view expr,
+                                       Inline_List<Filter, MAX_FILTERS>& filters,
+                                       std::int64_t pos);
+
 /// Splits `expr` into its key and the filters appended to `filters`.
-Pipeline_Result parse_pipeline(std::string_view expr, Inline_List<Filter, MAX_FILTERS>& filters,
-                               std::int64_t pos);
+inline Pipeline_Result parse_pipeline(std::string_view expr,
+                                      Inline_List<Filter, MAX_FILTERS>& filters,
+                                      std::int64_t pos) {
+    // Tag expressions are a few bytes: a loop beats a call of memchr, and most
+    // have no filter at all.
+    for (const char c : expr)
+        if (c == '|') return parse_piped_expression(expr, filters, pos);
+    return {trim(expr), {}};
+}
 
 } // namespace mustache
