@@ -1,3 +1,5 @@
+#include <charconv>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 
@@ -21,6 +23,16 @@ template <class T, class... Args> T* make_scratch(Args&&... args) {
     const Allocator scratch = context().temp_allocator;
     void* memory = scratch->allocate(sizeof(T), alignof(T));
     return new (memory) T(static_cast<Args&&>(args)...);
+}
+
+// A text record and its bytes in one scratch allocation, the bytes right after
+// the record; both live until the scratch is reset.
+const std::string_view* make_scratch_text(Allocator scratch, std::string_view text) {
+    void* memory =
+        scratch->allocate(sizeof(std::string_view) + text.size(), alignof(std::string_view));
+    char* bytes = static_cast<char*>(memory) + sizeof(std::string_view);
+    std::memcpy(bytes, text.data(), text.size());
+    return new (memory) std::string_view(bytes, text.size());
 }
 
 // Two date bytes read as a number; bytes that are no digits count all the same.
@@ -48,9 +60,19 @@ Pipeline_Value format(Value v, std::int64_t pos) {
     if (month < 1 || month > 12)
         return fail(format_text(scratch, "invalid date: \"", text, "\""), pos);
     const std::int64_t day = two_digits(text, 8);
-    const std::string_view formatted =
-        format_text(scratch, day, " ", MONTHS[month - 1], " ", text.substr(0, 4));
-    return {Value{make_scratch<std::string_view>(formatted), type_of<std::string_view>()}, {}};
+    // "%d %s %s": at most 5 + 1 + 3 + 1 + 4 bytes, put together on the stack.
+    char formatted[16];
+    char* end = std::to_chars(formatted, formatted + 5, day).ptr;
+    const auto put = [&](std::string_view piece) {
+        std::memcpy(end, piece.data(), piece.size());
+        end += piece.size();
+    };
+    put(" ");
+    put(MONTHS[month - 1]);
+    put(" ");
+    put(text.substr(0, 4));
+    const std::string_view result(formatted, static_cast<std::size_t>(end - formatted));
+    return {Value{make_scratch_text(scratch, result), type_of<std::string_view>()}, {}};
 }
 
 } // namespace
