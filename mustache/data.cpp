@@ -259,14 +259,26 @@ bool struct_has_field(Value v, std::string_view name) {
 }
 
 Value resolve_name(std::string_view name, std::span<const Value> context_stack) {
-    if (name == ".") return context_stack.empty() ? Value{} : context_stack.back();
+    if (name.size() == 1 && name[0] == '.')
+        return context_stack.empty() ? Value{} : context_stack.back();
     // The parts are taken one at a time: a plain key costs one byte search.
     std::size_t dot = find_dot(name, 0);
     const Field_Name first(name.substr(0, dot));
     Lookup found{};
-    for (auto entry = context_stack.rbegin(); entry != context_stack.rend() && !found.found;
-         ++entry)
-        found = lookup_name(*entry, first);
+    for (std::size_t k = context_stack.size(); k-- > 0;) {
+        const Value entry = context_stack[k];
+        // Most entries are plain indexed records: searched here, without a call.
+        if (!entry.is_nil() && entry.id->kind == Type_Kind::Record &&
+            entry.id->field_slots != nullptr) {
+            if (const Field_Info* field = indexed_field(*entry.id, first)) {
+                found = {Value{field->address(entry.data), field->type}, true};
+                break;
+            }
+            continue;
+        }
+        found = lookup_name(entry, first);
+        if (found.found) break;
+    }
     for (std::size_t part = 1; part < MAX_KEY_PARTS && found.found && dot != name.npos; ++part) {
         const std::size_t start = dot + 1;
         dot = find_dot(name, start);
