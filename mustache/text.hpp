@@ -39,7 +39,13 @@ inline std::string_view trim(std::string_view text) {
 
 /// True when `trim` leaves nothing.
 inline bool is_blank(std::string_view text) {
-    return trim(text).empty();
+    // ASCII bytes decide at once; anything else takes the full trim.
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == ' ' || (b >= 0x09 && b <= 0x0D)) continue;
+        return b < 0x80 ? false : trim(text).empty();
+    }
+    return true;
 }
 
 /// The number of '\n' bytes in `text`.

@@ -300,8 +300,11 @@ void find_left_neighbours_and_cut(Token* tokens, std::size_t n, Standalone_Book&
             cut_standalone_line(tokens, i, book, uncut);
             continue;
         }
-        const std::string_view content = i == uncut.index ? uncut.content : token.content;
-        if (token.kind != Token_Kind::Text || !content.empty()) {
+        if (token.kind != Token_Kind::Text) {
+            stop = i;
+        } else if (const std::string_view content = i == uncut.index ? uncut.content
+                                                                       : token.content;
+                   !content.empty()) {
             stop = i;
             stop_content = content;
         }
