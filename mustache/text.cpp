@@ -115,7 +115,17 @@ String_Builder::String_Builder(Allocator allocator, std::size_t capacity) : allo
 }
 
 void String_Builder::grow(std::size_t extra) {
-    const std::size_t capacity = std::max({2 * capacity_, std::size_t{8}, length_ + extra});
+    move_to(std::max({2 * capacity_, std::size_t{8}, length_ + extra}));
+}
+
+void String_Builder::grow_doubling(std::size_t extra) {
+    std::size_t capacity = std::max(capacity_, std::size_t{8});
+    while (capacity - length_ < extra)
+        capacity *= 2;
+    move_to(capacity);
+}
+
+void String_Builder::move_to(std::size_t capacity) {
     char* data = static_cast<char*>(allocator_->allocate(capacity, 1));
     if (length_ > 0) std::memcpy(data, data_, length_);
     if (data_ != nullptr) allocator_->deallocate(data_, capacity_, 1);

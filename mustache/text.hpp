@@ -73,9 +73,10 @@ class String_Builder {
     /// Fixed-point with `decimals` digits after the point, as printf's "%.Nf".
     void append_fixed(double value, int decimals);
 
-    /// Makes room for `extra` more bytes.
+    /// Makes room for `extra` more bytes in one step, with the capacity that
+    /// doubling would reach, so later appends find the same room.
     void reserve_extra(std::size_t extra) {
-        if (capacity_ - length_ < extra) grow(extra);
+        if (capacity_ - length_ < extra) grow_doubling(extra);
     }
 
     std::string_view view() const { return {data_, length_}; }
@@ -87,6 +88,8 @@ class String_Builder {
 
   private:
     void grow(std::size_t extra);
+    void grow_doubling(std::size_t extra);
+    void move_to(std::size_t capacity);
 
     char* data_ = nullptr;
     std::size_t length_ = 0;

@@ -112,6 +112,11 @@ void write_indented(String_Builder& sb, std::string_view indent, std::string_vie
         sb.append(text);
         return;
     }
+    // A long text makes the buffer grow once, not at every doubling as its lines
+    // arrive; a short one would pay more for the count than for its growth.
+    constexpr std::size_t LONG_TEXT = 4096;
+    if (text.size() >= LONG_TEXT)
+        sb.reserve_extra(text.size() + (count_line_feeds(text) + 1) * indent.size());
     std::size_t start = 0;
     while (start < text.size()) {
         if (at_line_start) {
