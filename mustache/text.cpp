@@ -94,16 +94,26 @@ std::string_view trim_ends(std::string_view text) {
 }
 
 std::size_t count_line_feeds(std::string_view text) {
-    // Byte counters over chunks of 255 bytes: compilers turn this into vector
-    // compares and adds, many bytes per step.
+    // Sixteen byte counters, one per position in a 16-byte block, each adding
+    // at most 255 blocks before they are summed: compilers turn the block into
+    // one vector compare and add, sixteen bytes per step.
+    constexpr std::size_t LANES = 16;
+    constexpr std::size_t BLOCKS = 255;
+    const char* bytes = text.data();
+    const std::size_t n = text.size();
     std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.size() - at < 255 ? text.size() : at + 255;
-        unsigned char chunk = 0;
-        for (; at < end; ++at)
-            chunk = static_cast<unsigned char>(chunk + (text[at] == '\n' ? 1 : 0));
-        count += chunk;
+    std::size_t at = 0;
+    while (n - at >= LANES) {
+        unsigned char lanes[LANES] = {};
+        const std::size_t blocks = std::min((n - at) / LANES, BLOCKS);
+        for (std::size_t b = 0; b < blocks; ++b, at += LANES)
+            for (std::size_t k = 0; k < LANES; ++k)
+                lanes[k] = static_cast<unsigned char>(lanes[k] + (bytes[at + k] == '\n' ? 1 : 0));
+        for (const unsigned char lane : lanes)
+            count += lane;
     }
+    for (; at < n; ++at)
+        count += bytes[at] == '\n' ? 1 : 0;
     return count;
 }
 
