@@ -77,17 +77,23 @@ Error parse_tag_expression(const Token& tag, Node& node) {
 }
 
 Error check_close_tag(const Token& tag, std::string_view section_key) {
-    const Allocator scratch = context().temp_allocator;
     const std::string_view name = tag.content;
-    if (name.find('|') != std::string_view::npos)
-        return syntax_error(format_text(scratch, "pipe expression not allowed in close tag '{{/",
-                                        name, "}}' — use the bare key"),
+    // Names are a few bytes: a loop beats a call of memchr.
+    bool piped = false;
+    for (const char c : name)
+        piped |= c == '|';
+    if (piped)
+        return syntax_error(format_text(context().temp_allocator,
+                                        "pipe expression not allowed in close tag '{{/", name,
+                                        "}}' — use the bare key"),
                             tag.pos);
     if (section_key.empty())
-        return syntax_error(format_text(scratch, "unexpected {{/", name, "}}"), tag.pos);
+        return syntax_error(format_text(context().temp_allocator, "unexpected {{/", name, "}}"),
+                            tag.pos);
     if (name != section_key)
-        return syntax_error(
-            format_text(scratch, "expected {{/", section_key, "}}, got {{/", name, "}}"), tag.pos);
+        return syntax_error(format_text(context().temp_allocator, "expected {{/", section_key,
+                                        "}}, got {{/", name, "}}"),
+                            tag.pos);
     return {};
 }
 
@@ -135,51 +141,46 @@ Error parse_container(const Level& level) {
     return {};
 }
 
-// Every token kind but Close; advances the cursor past what it consumed.
-Error parse_token(const Level& level) {
-    const Token& token = level.tokens[level.index];
-    switch (token.kind) {
-    case Token_Kind::Section:
-    case Token_Kind::Inverted:
-    case Token_Kind::Parent:
-    case Token_Kind::Block:
-        return parse_container(level);
-    case Token_Kind::Variable:
-    case Token_Kind::Unescaped: {
-        Node& node = append_node(level.nodes, node_kind(token.kind), token.pos);
-        ++level.index;
-        return parse_tag_expression(token, node);
-    }
-    case Token_Kind::Partial: {
-        Node& node = append_node(level.nodes, Node_Kind::Partial, token.pos);
-        node.key = token.content;
-        node.dynamic = token.dynamic;
-        node.indent = token.indent;
-        break;
-    }
-    case Token_Kind::Text:
-        append_node(level.nodes, Node_Kind::Text, token.pos).text = token.content;
-        break;
-    default:
-        break; // comments make no node
-    }
-    ++level.index;
-    return {};
-}
-
 } // namespace
 
 Error parse_section(std::span<const Token> tokens, std::int64_t& index, Node_Array& nodes,
                     std::string_view section_key, std::string_view src, Allocator allocator,
                     std::int64_t open_pos, std::int64_t depth) {
     const Level level{tokens, index, nodes, src, allocator, depth};
-    while (index < static_cast<std::int64_t>(tokens.size())) {
-        if (tokens[index].kind == Token_Kind::Close) {
-            if (Error err = check_close_tag(tokens[index], section_key)) return err;
+    const auto count = static_cast<std::int64_t>(tokens.size());
+    while (index < count) {
+        const Token& token = tokens[index];
+        switch (token.kind) {
+        case Token_Kind::Text:
+            append_node(nodes, Node_Kind::Text, token.pos).text = token.content;
+            ++index;
+            break;
+        case Token_Kind::Variable:
+        case Token_Kind::Unescaped: {
+            Node& node = append_node(nodes, node_kind(token.kind), token.pos);
+            ++index;
+            if (Error err = parse_tag_expression(token, node)) return err;
+            break;
+        }
+        case Token_Kind::Partial: {
+            Node& node = append_node(nodes, Node_Kind::Partial, token.pos);
+            node.key = token.content;
+            node.dynamic = token.dynamic;
+            node.indent = token.indent;
+            ++index;
+            break;
+        }
+        case Token_Kind::Comment_Tag:
+            ++index; // comments make no node
+            break;
+        case Token_Kind::Close:
+            if (Error err = check_close_tag(token, section_key)) return err;
             ++index;
             return {};
+        default: // sections, inverted sections, parents and blocks
+            if (Error err = parse_container(level)) return err;
+            break;
         }
-        if (Error err = parse_token(level)) return err;
     }
     if (section_key.empty()) return {};
     return syntax_error(
