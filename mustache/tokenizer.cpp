@@ -151,37 +151,30 @@ bool right_side_holds(std::string_view text, bool last_token) {
     return is_blank(text.substr(0, lf));
 }
 
-// The bookkeeping of one call, one entry per token, in the context's scratch
-// allocator. Each tag's neighbour entries are written before they are read,
-// so only the claims need clearing.
+// The bookkeeping of one call, four arrays of one entry per token, in one
+// allocation from the context's scratch allocator. Each tag's neighbour
+// entries are written before they are read, so only the claims need clearing.
 class Standalone_Book {
   public:
     Standalone_Book(std::size_t n, Allocator scratch)
-        : scratch_(scratch), n_(n), left_neighbour(allocate<std::int64_t>()),
-          right_neighbour(allocate<std::int64_t>()), claimed_as_left(allocate<unsigned char>()),
-          claimed_as_right(allocate<unsigned char>()) {
-        std::memset(claimed_as_left, 0, n);
-        std::memset(claimed_as_right, 0, n);
+        : scratch_(scratch), bytes_(n * BYTES_PER_TOKEN),
+          storage_(static_cast<char*>(scratch->allocate(bytes_, alignof(std::int64_t)))),
+          left_neighbour(reinterpret_cast<std::int64_t*>(storage_)),
+          right_neighbour(left_neighbour + n),
+          claimed_as_left(reinterpret_cast<unsigned char*>(right_neighbour + n)),
+          claimed_as_right(claimed_as_left + n) {
+        std::memset(claimed_as_left, 0, 2 * n);
     }
-    ~Standalone_Book() {
-        release(claimed_as_right);
-        release(claimed_as_left);
-        release(right_neighbour);
-        release(left_neighbour);
-    }
+    ~Standalone_Book() { scratch_->deallocate(storage_, bytes_, alignof(std::int64_t)); }
     Standalone_Book(const Standalone_Book&) = delete;
     Standalone_Book& operator=(const Standalone_Book&) = delete;
 
   private:
-    template <class T> T* allocate() {
-        return static_cast<T*>(scratch_->allocate(n_ * sizeof(T), alignof(T)));
-    }
-    template <class T> void release(T* entries) {
-        scratch_->deallocate(entries, n_ * sizeof(T), alignof(T));
-    }
+    static constexpr std::size_t BYTES_PER_TOKEN = 2 * sizeof(std::int64_t) + 2;
 
     Allocator scratch_;
-    std::size_t n_;
+    std::size_t bytes_;
+    char* storage_;
 
   public:
     std::int64_t* const left_neighbour;
