@@ -1,4 +1,7 @@
 #include "mustache/tokenizer.hpp"
+
+#include <array>
+
 #include "mustache/tag_search.hpp"
 #include "mustache/text.hpp"
 #include "mustache/word_scan.hpp"
@@ -20,30 +23,27 @@ struct Tag_Shape {
     bool trimmed;
 };
 
-Tag_Shape shape_of_tag(std::string_view src, std::size_t sigil_at) {
-    if (sigil_at >= src.size()) return {Token_Kind::Variable, 0, "}}", true};
-    switch (src[sigil_at]) {
-    case '!':
-        return {Token_Kind::Comment_Tag, 1, "}}", false};
-    case '#':
-        return {Token_Kind::Section, 1, "}}", true};
-    case '^':
-        return {Token_Kind::Inverted, 1, "}}", true};
-    case '/':
-        return {Token_Kind::Close, 1, "}}", true};
-    case '>':
-        return {Token_Kind::Partial, 1, "}}", true};
-    case '<':
-        return {Token_Kind::Parent, 1, "}}", true};
-    case '$':
-        return {Token_Kind::Block, 1, "}}", true};
-    case '&':
-        return {Token_Kind::Unescaped, 1, "}}", true};
-    case '{':
-        return {Token_Kind::Unescaped, 1, "}}}", true};
-    default:
-        return {Token_Kind::Variable, 0, "}}", true};
-    }
+constexpr Tag_Shape VARIABLE_SHAPE{Token_Kind::Variable, 0, "}}", true};
+
+// The shape of a tag by the byte after its "{{", read once from a table.
+constexpr std::array<Tag_Shape, 256> TAG_SHAPES = [] {
+    std::array<Tag_Shape, 256> shapes{};
+    shapes.fill(VARIABLE_SHAPE);
+    shapes['!'] = {Token_Kind::Comment_Tag, 1, "}}", false};
+    shapes['#'] = {Token_Kind::Section, 1, "}}", true};
+    shapes['^'] = {Token_Kind::Inverted, 1, "}}", true};
+    shapes['/'] = {Token_Kind::Close, 1, "}}", true};
+    shapes['>'] = {Token_Kind::Partial, 1, "}}", true};
+    shapes['<'] = {Token_Kind::Parent, 1, "}}", true};
+    shapes['$'] = {Token_Kind::Block, 1, "}}", true};
+    shapes['&'] = {Token_Kind::Unescaped, 1, "}}", true};
+    shapes['{'] = {Token_Kind::Unescaped, 1, "}}}", true};
+    return shapes;
+}();
+
+const Tag_Shape& shape_of_tag(std::string_view src, std::size_t sigil_at) {
+    if (sigil_at >= src.size()) return VARIABLE_SHAPE;
+    return TAG_SHAPES[static_cast<unsigned char>(src[sigil_at])];
 }
 
 // Offset of the first `close` ("}}" or "}}}") at or after `from`, or NONE.
@@ -81,7 +81,7 @@ Error unclosed_tag(std::string_view close, std::size_t m) {
 // Appends the tag whose "{{" is at `m`; the result is the offset after its
 // closing delimiter, or NONE when it has none.
 std::size_t scan_tag(std::string_view src, std::size_t m, Token_Array& tokens) {
-    const Tag_Shape shape = shape_of_tag(src, m + 2);
+    const Tag_Shape& shape = shape_of_tag(src, m + 2);
     const std::size_t begin = m + 2 + shape.sigil_length;
     const std::size_t close = find_close(src, begin, shape.close);
     if (close == NONE) return NONE;
