@@ -85,22 +85,25 @@ std::size_t scan_tag(std::string_view src, std::size_t m, Token_Array& tokens) {
     const std::size_t begin = m + 2 + shape.sigil_length;
     const std::size_t close = find_close(src, begin, shape.close);
     if (close == NONE) return NONE;
-    Token& token = tokens.emplace_back();
-    token.kind = shape.kind;
-    token.pos = static_cast<std::int64_t>(m);
-    token.content = src.substr(begin, close - begin);
-    if (shape.trimmed) token.content = trim(token.content);
-    if (token.kind == Token_Kind::Partial && token.content.starts_with('*')) {
-        token.dynamic = true;
-        token.content = trim(token.content.substr(1));
+    // begin <= close <= src.size(): the content needs no bounds check.
+    std::string_view content(src.data() + begin, close - begin);
+    if (shape.trimmed) content = trim(content);
+    bool dynamic = false;
+    if (shape.kind == Token_Kind::Partial && content.starts_with('*')) {
+        dynamic = true;
+        content = trim(content.substr(1));
     }
+    tokens.push_back({shape.kind, content, dynamic, {}, static_cast<std::int64_t>(m)});
     return close + shape.close.size();
 }
 
+// `begin` < `end` <= src.size().
 void append_text(Token_Array& tokens, std::string_view src, std::size_t begin, std::size_t end) {
-    Token& token = tokens.emplace_back();
-    token.content = src.substr(begin, end - begin);
-    token.pos = static_cast<std::int64_t>(begin);
+    tokens.push_back({Token_Kind::Text,
+                      std::string_view(src.data() + begin, end - begin),
+                      false,
+                      {},
+                      static_cast<std::int64_t>(begin)});
 }
 
 // ---- trim_standalone_whitespace ----
