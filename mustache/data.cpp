@@ -70,7 +70,7 @@ bool is_named(const Field_Info& field, const Field_Name& name) {
 
 // The first field of that name through the record's index; the index exists
 // only when no promoted field could hold the name earlier in declaration order.
-const Field_Info* indexed_field(const Type_Info& record, const Field_Name& name) {
+inline const Field_Info* indexed_field(const Type_Info& record, const Field_Name& name) {
     const std::size_t mask = record.field_slot_mask;
     for (std::size_t slot = field_slot(name.key, mask);; slot = (slot + 1) & mask) {
         const std::uint16_t entry = record.field_slots[slot];
