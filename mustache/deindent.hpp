@@ -8,6 +8,13 @@
 
 namespace mustache {
 
+/// Whether any of `nodes` is a Block.
+inline bool has_block(std::span<const Node> nodes) {
+    for (const Node& node : nodes)
+        if (node.kind == Node_Kind::Block) return true;
+    return false;
+}
+
 /// Strips the common indentation of every block body in `nodes`.
 void deindent_blocks(std::span<Node> nodes, Allocator allocator);
 

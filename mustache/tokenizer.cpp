@@ -211,7 +211,8 @@ void find_right_neighbours(const Token* tokens, std::size_t n, Standalone_Book& 
         const Token& token = tokens[i];
         if (is_standalone_capable(token.kind)) {
             if (tested != stop) {
-                const std::string_view content = stop < 0 ? std::string_view() : tokens[stop].content;
+                const std::string_view content =
+                    stop < 0 ? std::string_view() : tokens[stop].content;
                 outcome = scan_outcome(tokens, stop, content, holds);
                 tested = stop;
             }
@@ -298,8 +299,8 @@ void find_left_neighbours_and_cut(Token* tokens, std::size_t n, Standalone_Book&
         }
         if (token.kind != Token_Kind::Text) {
             stop = i;
-        } else if (const std::string_view content = i == uncut.index ? uncut.content
-                                                                       : token.content;
+        } else if (const std::string_view content =
+                       i == uncut.index ? uncut.content : token.content;
                    !content.empty()) {
             stop = i;
             stop_content = content;
@@ -318,7 +319,8 @@ Tokenize_Result tokenize(std::string_view src, Allocator allocator) {
         if (m == NONE) break;
         if (m > start) append_text(tokens, src, start, m);
         const std::size_t end = scan_tag(src, m, tokens);
-        if (end == NONE) return {std::move(tokens), unclosed_tag(shape_of_tag(src, m + 2).close, m)};
+        if (end == NONE)
+            return {std::move(tokens), unclosed_tag(shape_of_tag(src, m + 2).close, m)};
         start = end;
     }
     if (start < src.size()) append_text(tokens, src, start, src.size());

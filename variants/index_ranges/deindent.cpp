@@ -1,5 +1,6 @@
 // tmplclock-c's deindent_blocks: walks index ranges of the whole node array,
 // with the byte-by-byte measure and rewrite of variants/byte_loop/line_indent.cpp.
+#include "mustache/deindent.hpp"
 #include "mustache/line_indent.hpp"
 #include "variants/index_ranges/index_ranges.hpp"
 
@@ -45,7 +46,9 @@ void deindent_blocks(std::span<Node> nodes, std::int64_t start, std::int64_t end
 
 // The shared parse calls the main form's signature: the whole array is the run.
 void deindent_blocks(std::span<Node> nodes, Allocator allocator) {
-    deindent_blocks(nodes, 0, static_cast<std::int64_t>(nodes.size()), allocator);
+    // Only block bodies change: nodes without a block need no walk.
+    if (has_block(nodes))
+        deindent_blocks(nodes, 0, static_cast<std::int64_t>(nodes.size()), allocator);
 }
 
 } // namespace mustache
