@@ -117,23 +117,24 @@ void write_indented(String_Builder& sb, std::string_view indent, std::string_vie
     constexpr std::size_t LONG_TEXT = 4096;
     if (text.size() >= LONG_TEXT)
         sb.reserve_extra(text.size() + (count_line_feeds(text) + 1) * indent.size());
+    // The flag is kept in a local while the lines are written.
+    bool line_start = at_line_start;
     std::size_t start = 0;
     while (start < text.size()) {
-        if (at_line_start) {
-            sb.append(indent);
-            at_line_start = false;
-        }
+        if (line_start) sb.append(indent);
         const void* newline = std::memchr(text.data() + start, '\n', text.size() - start);
         if (newline == nullptr) {
-            sb.append(text.substr(start));
-            return;
+            sb.append(std::string_view(text.data() + start, text.size() - start));
+            line_start = false;
+            break;
         }
         const auto end =
             static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1;
-        sb.append(text.substr(start, end - start));
-        at_line_start = true;
+        sb.append(std::string_view(text.data() + start, end - start));
+        line_start = true;
         start = end;
     }
+    at_line_start = line_start;
 }
 
 } // namespace mustache
