@@ -13,6 +13,39 @@ namespace mustache {
 
 namespace {
 
+// The lines of write_indented, inline so that a Text node of an indented
+// include writes them without a call.
+inline void write_lines(String_Builder& sb, std::string_view indent, std::string_view text,
+                        bool& at_line_start) {
+    if (indent.empty() || text.empty()) {
+        sb.append(text);
+        return;
+    }
+    // A long text makes the buffer grow once, not at every doubling as its lines
+    // arrive; a short one would pay more for the count than for its growth.
+    constexpr std::size_t LONG_TEXT = 4096;
+    if (text.size() >= LONG_TEXT)
+        sb.reserve_extra(text.size() + (count_line_feeds(text) + 1) * indent.size());
+    // The flag is kept in a local while the lines are written.
+    bool line_start = at_line_start;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        if (line_start) sb.append(indent);
+        const void* newline = std::memchr(text.data() + start, '\n', text.size() - start);
+        if (newline == nullptr) {
+            sb.append(std::string_view(text.data() + start, text.size() - start));
+            line_start = false;
+            break;
+        }
+        const auto end =
+            static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1;
+        sb.append(std::string_view(text.data() + start, end - start));
+        line_start = true;
+        start = end;
+    }
+    at_line_start = line_start;
+}
+
 struct Run {
     const Template& tmpl;
     Context_Stack& stack;
@@ -51,7 +84,7 @@ struct Run {
             sb.append(text);
             return;
         }
-        write_indented(sb, indent_state->indent, text, indent_state->at_line_start);
+        write_lines(sb, indent_state->indent, text, indent_state->at_line_start);
     }
 
     Error render_variable(const Node& node) const {
@@ -108,33 +141,7 @@ Error render_template(const Template& tmpl, Context_Stack& context_stack, const 
 
 void write_indented(String_Builder& sb, std::string_view indent, std::string_view text,
                     bool& at_line_start) {
-    if (indent.empty() || text.empty()) {
-        sb.append(text);
-        return;
-    }
-    // A long text makes the buffer grow once, not at every doubling as its lines
-    // arrive; a short one would pay more for the count than for its growth.
-    constexpr std::size_t LONG_TEXT = 4096;
-    if (text.size() >= LONG_TEXT)
-        sb.reserve_extra(text.size() + (count_line_feeds(text) + 1) * indent.size());
-    // The flag is kept in a local while the lines are written.
-    bool line_start = at_line_start;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        if (line_start) sb.append(indent);
-        const void* newline = std::memchr(text.data() + start, '\n', text.size() - start);
-        if (newline == nullptr) {
-            sb.append(std::string_view(text.data() + start, text.size() - start));
-            line_start = false;
-            break;
-        }
-        const auto end =
-            static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1;
-        sb.append(std::string_view(text.data() + start, end - start));
-        line_start = true;
-        start = end;
-    }
-    at_line_start = line_start;
+    write_lines(sb, indent, text, at_line_start);
 }
 
 } // namespace mustache
