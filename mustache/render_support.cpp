@@ -48,14 +48,6 @@ Error Depth_Guard::check(std::span<const Node> nodes) const {
                       nodes.empty() ? 0 : nodes.front().pos, Error_Kind::Data};
 }
 
-Pipeline_Value resolve_and_filter(const Template& tmpl, std::span<const Value> context_stack,
-                                  const Node& node) {
-    const Value v = resolve_name(node.key, context_stack);
-    if (v.is_nil()) warn_unknown_key(tmpl, context_stack, node);
-    if (node.filters.empty()) return {v, {}};
-    return apply_pipeline(v, node.filters, node.pos);
-}
-
 namespace {
 
 template <class Lambda> const Lambda* lambda_of(Value v) {

@@ -5,6 +5,7 @@
 #include "mustache/data.hpp"
 #include "mustache/filters.hpp"
 #include "mustache/renderer.hpp"
+#include "mustache/warnings.hpp"
 
 namespace mustache {
 
@@ -24,8 +25,13 @@ class Depth_Guard {
 };
 
 /// Resolves the node's key, warns when it names nothing, then runs its filters.
-Pipeline_Value resolve_and_filter(const Template& tmpl, std::span<const Value> context_stack,
-                                  const Node& node);
+inline Pipeline_Value resolve_and_filter(const Template& tmpl,
+                                         std::span<const Value> context_stack, const Node& node) {
+    const Value v = resolve_name(node.key, context_stack);
+    if (v.is_nil()) warn_unknown_key(tmpl, context_stack, node);
+    if (node.filters.empty()) return {v, {}};
+    return apply_pipeline(v, node.filters, node.pos);
+}
 
 /// Calls `v` with `body` when it is a section lambda, giving its result as text.
 bool call_section_lambda(Value v, std::string_view body, std::string_view& text);
