@@ -82,10 +82,9 @@ Error render_lambda_output(const Node& node, std::string_view text, Context_Stac
                         overrides);
 }
 
-Error render_variable(const Template& tmpl, const Node& node, Context_Stack& context_stack,
-                      const Partials& partials, String_Builder& sb, const Overrides& overrides) {
-    const auto [v, err] = resolve_and_filter(tmpl, context_stack, node);
-    if (err) return err;
+Error render_procedure_variable(const Node& node, Value v, Context_Stack& context_stack,
+                                const Partials& partials, String_Builder& sb,
+                                const Overrides& overrides) {
     const bool escape = node.kind == Node_Kind::Variable;
     const Lambda_Text lambda = call_interp_lambda(v);
     if (!lambda.ok) {

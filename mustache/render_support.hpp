@@ -25,8 +25,8 @@ class Depth_Guard {
 };
 
 /// Resolves the node's key, warns when it names nothing, then runs its filters.
-inline Pipeline_Value resolve_and_filter(const Template& tmpl,
-                                         std::span<const Value> context_stack, const Node& node) {
+inline Pipeline_Value resolve_and_filter(const Template& tmpl, std::span<const Value> context_stack,
+                                         const Node& node) {
     const Value v = resolve_name(node.key, context_stack);
     if (v.is_nil()) warn_unknown_key(tmpl, context_stack, node);
     if (node.filters.empty()) return {v, {}};
@@ -42,10 +42,25 @@ Error render_lambda_output(const Node& node, std::string_view text, Context_Stac
                            const Partials& partials, String_Builder& target,
                            const Overrides& overrides);
 
+/// render_variable for a value of procedure type: an interpolation lambda's
+/// rendered output, or the empty text form of any other procedure.
+Error render_procedure_variable(const Node& node, Value v, Context_Stack& context_stack,
+                                const Partials& partials, String_Builder& sb,
+                                const Overrides& overrides);
+
 /// A Variable or Unescaped node: the filtered value, or the rendered output of
 /// its interpolation lambda, escaped for a Variable.
-Error render_variable(const Template& tmpl, const Node& node, Context_Stack& context_stack,
-                      const Partials& partials, String_Builder& sb, const Overrides& overrides);
+inline Error render_variable(const Template& tmpl, const Node& node, Context_Stack& context_stack,
+                             const Partials& partials, String_Builder& sb,
+                             const Overrides& overrides) {
+    const auto [v, err] = resolve_and_filter(tmpl, context_stack, node);
+    if (err) return err;
+    // Only procedures can be lambdas; every other value is written at once.
+    if (!v.is_nil() && v.id->kind == Type_Kind::Procedure)
+        return render_procedure_variable(node, v, context_stack, partials, sb, overrides);
+    write_value(sb, v, node.kind == Node_Kind::Variable);
+    return {};
+}
 
 /// The template a partial or parent tag includes (a dynamic partial's name comes
 /// from the data), or null after warning that the table lacks it.
