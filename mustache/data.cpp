@@ -368,17 +368,4 @@ void write_escaped(String_Builder& sb, std::string_view text) {
     sb.append(text.substr(run));
 }
 
-void write_value(String_Builder& sb, Value v, bool escape) {
-    // Most values are plain strings: read at once, with no description to follow.
-    const std::string_view text = v.id == type_of<std::string_view>() && v.data != nullptr
-                                      ? *static_cast<const std::string_view*>(v.data)
-                                      : any_to_string(v);
-    if (text.empty()) return;
-    if (escape) {
-        write_escaped(sb, text);
-    } else {
-        sb.append(text);
-    }
-}
-
 } // namespace mustache
