@@ -186,7 +186,7 @@ std::uint64_t special_bytes(std::uint64_t word) {
 
 // Offset of the first byte to escape at or after `from`, or the text's size;
 // eight bytes per step.
-std::size_t find_special(std::string_view text, std::size_t from) {
+inline std::size_t find_special(std::string_view text, std::size_t from) {
     const char* bytes = text.data();
     const std::size_t n = text.size();
     if (n - from < WORD_BYTES) {
