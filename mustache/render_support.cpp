@@ -28,22 +28,8 @@ const Overrides& no_overrides() {
     return none;
 }
 
-namespace {
-thread_local int render_depth = 0;
-} // namespace
-
-Depth_Guard::Depth_Guard() {
-    ++render_depth;
-}
-
-Depth_Guard::~Depth_Guard() {
-    --render_depth;
-}
-
-Error Depth_Guard::check(std::span<const Node> nodes) const {
+Error Depth_Guard::too_deep(std::span<const Node> nodes) {
     static_assert(MAX_RENDER_DEPTH == 512, "keep the message in step");
-    if (render_depth <= MAX_RENDER_DEPTH) [[likely]]
-        return {};
     return Error_Body{"render nesting deeper than 512 levels (does a partial include itself?)",
                       nodes.empty() ? 0 : nodes.front().pos, Error_Kind::Data};
 }

@@ -16,12 +16,21 @@ const Overrides& no_overrides();
 /// itself fails cleanly instead of exhausting the stack.
 class Depth_Guard {
   public:
-    Depth_Guard();
-    ~Depth_Guard();
+    Depth_Guard() { ++depth_; }
+    ~Depth_Guard() { --depth_; }
     Depth_Guard(const Depth_Guard&) = delete;
     Depth_Guard& operator=(const Depth_Guard&) = delete;
     /// The error to return when this run lies deeper than MAX_RENDER_DEPTH, or none.
-    Error check(std::span<const Node> nodes) const;
+    Error check(std::span<const Node> nodes) const {
+        if (depth_ <= MAX_RENDER_DEPTH) [[likely]]
+            return {};
+        return too_deep(nodes);
+    }
+
+  private:
+    static Error too_deep(std::span<const Node> nodes);
+
+    static inline thread_local int depth_ = 0;
 };
 
 /// Resolves the node's key, warns when it names nothing, then runs its filters.
