@@ -55,7 +55,7 @@ template <class Word> bool same_word(const char* a, const char* b) {
 
 // Equal keys mean equal lengths and equal first and last bytes. Names are
 // short: two overlapping word compares cover up to 16 bytes without a call.
-bool is_named(const Field_Info& field, const Field_Name& name) {
+inline bool is_named(const Field_Info& field, const Field_Name& name) {
     if (field.key != name.key) return false;
     const char* a = field.name.data();
     const char* b = name.text.data();
@@ -263,18 +263,19 @@ Value resolve_name(std::string_view name, std::span<const Value> context_stack) 
         return context_stack.empty() ? Value{} : context_stack.back();
     // The parts are taken one at a time: a plain key costs one byte search.
     std::size_t dot = find_dot(name, 0);
-    const Field_Name first(name.substr(0, dot));
+    const Field_Name first(std::string_view(name.data(), dot == name.npos ? name.size() : dot));
     Lookup found{};
     for (std::size_t k = context_stack.size(); k-- > 0;) {
         const Value entry = context_stack[k];
         // Most entries are plain indexed records: searched here, without a call.
         if (!entry.is_nil() && entry.id->kind == Type_Kind::Record &&
             entry.id->field_slots != nullptr) {
-            if (const Field_Info* field = indexed_field(*entry.id, first)) {
-                found = {Value{field->address(entry.data), field->type}, true};
-                break;
-            }
-            continue;
+            const Field_Info* field = indexed_field(*entry.id, first);
+            if (field == nullptr) continue;
+            const Value value{field->address(entry.data), field->type};
+            if (dot == name.npos) return value;
+            found = {value, true};
+            break;
         }
         found = lookup_name(entry, first);
         if (found.found) break;
