@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "mustache/escape_scan.hpp"
 #include "mustache/text.hpp"
 #include "mustache/value.hpp"
 
@@ -82,8 +83,19 @@ std::string_view any_to_string(Value v);
 /// The shortest "%g" form of `x` that reads back exactly, in the scratch allocator.
 std::string_view format_f64(double x);
 
+/// write_escaped for a text whose first byte to escape is at `first`.
+void write_escaped_from(String_Builder& sb, std::string_view text, std::size_t first);
+
 /// Appends `text`, replacing &, <, > and " by their entities.
-void write_escaped(String_Builder& sb, std::string_view text);
+inline void write_escaped(String_Builder& sb, std::string_view text) {
+    const std::size_t first = find_escaped(text, 0);
+    // Most texts need no escaping: appended whole, without a call.
+    if (first == text.size()) {
+        sb.append(text);
+        return;
+    }
+    write_escaped_from(sb, text, first);
+}
 
 /// Appends the text form of `v`, HTML-escaped when `escape` is set.
 inline void write_value(String_Builder& sb, Value v, bool escape) {
