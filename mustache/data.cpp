@@ -135,8 +135,17 @@ std::size_t find_dot(std::string_view name, std::size_t from) {
 }
 
 bool all_zero(const void* datum, std::size_t size) {
-    if (size == 0) return true;
-    const auto* bytes = static_cast<const unsigned char*>(datum);
+    const auto* bytes = static_cast<const char*>(datum);
+    // Small data (texts, numbers, views) is tested a word at a time, without a call.
+    if (size <= 2 * WORD_BYTES) {
+        std::uint64_t any = 0;
+        std::size_t at = 0;
+        for (; at + WORD_BYTES <= size; at += WORD_BYTES)
+            any |= load_word(bytes + at);
+        for (; at < size; ++at)
+            any |= static_cast<unsigned char>(bytes[at]);
+        return any == 0;
+    }
     // Each byte equals the next and the first is zero: all are zero.
     return bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0;
 }
@@ -232,9 +241,10 @@ Value resolve_name(std::string_view name, std::span<const Value> context_stack) 
     Lookup found{};
     for (std::size_t k = context_stack.size(); k-- > 0;) {
         const Value entry = context_stack[k];
+        if (entry.is_nil()) continue;
+        const Type_Kind kind = entry.id->kind;
         // Most entries are plain indexed records: searched here, without a call.
-        if (!entry.is_nil() && entry.id->kind == Type_Kind::Record &&
-            entry.id->field_slots != nullptr) {
+        if (kind == Type_Kind::Record && entry.id->field_slots != nullptr) {
             const Field_Info* field = indexed_field(*entry.id, first);
             if (field == nullptr) continue;
             const Value value{field->address(entry.data), field->type};
@@ -242,6 +252,10 @@ Value resolve_name(std::string_view name, std::span<const Value> context_stack) 
             found = {value, true};
             break;
         }
+        // Strings, numbers and lists hold no names.
+        if (kind != Type_Kind::Record && kind != Type_Kind::Map && kind != Type_Kind::Named &&
+            kind != Type_Kind::Union)
+            continue;
         found = lookup_name(entry, first);
         if (found.found) break;
     }

@@ -34,7 +34,9 @@ inline Error render_with_item(const Run& run, std::span<const Node> body, Value 
 template <class Run> [[gnu::noinline]] Error render_section(const Run& run, const Node& node) {
     const auto [v, err] = resolve_and_filter(run.tmpl, run.stack, node);
     if (err) return err;
-    if (std::string_view text; call_section_lambda(v, node.raw_body, text))
+    // Only procedures can be section lambdas.
+    if (std::string_view text; !v.is_nil() && v.id->kind == Type_Kind::Procedure &&
+                               call_section_lambda(v, node.raw_body, text))
         return render_lambda_output(node, text, run.stack, run.partials, run.sb, run.overrides);
     if (!is_truthy(v)) return {};
     const std::span<const Node> body = run.body(node);
