@@ -267,7 +267,7 @@ Value resolve_name(std::string_view name, std::span<const Value> context_stack) 
     return found.found ? found.value : Value{};
 }
 
-bool is_truthy(Value v) {
+bool is_truthy_by_description(Value v) {
     const Base_Value b = base_value(v);
     if (b.info == nullptr) return false;
     const void* datum = b.value.data;

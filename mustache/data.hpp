@@ -53,9 +53,19 @@ bool struct_has_field(Value v, std::string_view name);
 /// parts inside the value found. `context_stack` is bottom first.
 Value resolve_name(std::string_view name, std::span<const Value> context_stack);
 
+/// is_truthy through the value's type description.
+bool is_truthy_by_description(Value v);
+
 /// False for nil and for a datum whose bytes are all zero; growable arrays,
 /// slices and maps are then true exactly when not empty; the rest is true.
-bool is_truthy(Value v);
+inline bool is_truthy(Value v) {
+    // A plain text's bytes are all zero only when it is empty without storage.
+    if (v.id == type_of<std::string_view>() && v.data != nullptr) {
+        const std::string_view text = *static_cast<const std::string_view*>(v.data);
+        return text.data() != nullptr || !text.empty();
+    }
+    return is_truthy_by_description(v);
+}
 
 /// The elements of a fixed array, growable array or slice (`b` from base_value);
 /// an empty view for any other kind.

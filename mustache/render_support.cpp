@@ -111,10 +111,4 @@ std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl) {
     return names;
 }
 
-bool is_list(const Type_Info* info) {
-    return info != nullptr &&
-           (info->kind == Type_Kind::Fixed_Array || info->kind == Type_Kind::Growable_Array ||
-            info->kind == Type_Kind::Slice);
-}
-
 } // namespace mustache

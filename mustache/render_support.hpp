@@ -84,7 +84,11 @@ std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl);
 void push_item(Context_Stack& context_stack, Value item);
 
 /// True for fixed arrays, growable arrays and slices.
-bool is_list(const Type_Info* info);
+inline bool is_list(const Type_Info* info) {
+    return info != nullptr &&
+           (info->kind == Type_Kind::Fixed_Array || info->kind == Type_Kind::Growable_Array ||
+            info->kind == Type_Kind::Slice);
+}
 
 /// Element `k` of a list as a section pushes it: stored Values stand for themselves.
 inline Value list_item(const List_View& elements, Type_Id element_type, std::int64_t k) {
