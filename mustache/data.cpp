@@ -283,11 +283,6 @@ bool is_truthy_by_description(Value v) {
     }
 }
 
-List_View list_elements(const Base_Value& b) {
-    if (b.info == nullptr || b.info->list == nullptr) return {nullptr, 0};
-    return b.info->list(b.value.data);
-}
-
 Lambda_Text call_interp_procedure(Value v) {
     if (v.id == type_of<Interp_Lambda_Int>()) {
         const auto procedure = stored_procedure<Interp_Lambda_Int>(v);

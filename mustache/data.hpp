@@ -69,7 +69,10 @@ inline bool is_truthy(Value v) {
 
 /// The elements of a fixed array, growable array or slice (`b` from base_value);
 /// an empty view for any other kind.
-List_View list_elements(const Base_Value& b);
+inline List_View list_elements(const Base_Value& b) {
+    if (b.info == nullptr || b.info->list == nullptr) return {nullptr, 0};
+    return b.info->list(b.value.data);
+}
 
 struct Lambda_Text {
     std::string_view text;

@@ -23,11 +23,6 @@ Render_Result render(const Template& tmpl, Value data, const Partials& partials,
     return result;
 }
 
-const Overrides& no_overrides() {
-    static const Overrides none;
-    return none;
-}
-
 Error Depth_Guard::too_deep(std::span<const Node> nodes) {
     static_assert(MAX_RENDER_DEPTH == 512, "keep the message in step");
     return Error_Body{"render nesting deeper than 512 levels (does a partial include itself?)",

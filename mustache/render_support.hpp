@@ -10,7 +10,10 @@
 namespace mustache {
 
 /// The empty table that partials and the top level see.
-const Overrides& no_overrides();
+inline const Overrides& no_overrides() {
+    static const Overrides none;
+    return none;
+}
 
 /// Counts nested node runs in this thread so that a template including
 /// itself fails cleanly instead of exhausting the stack.
