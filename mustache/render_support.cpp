@@ -85,17 +85,6 @@ void push_item(Context_Stack& context_stack, Value item) {
     context_stack.push_back(item);
 }
 
-const Template* find_included(const Template& tmpl, std::span<const Value> context_stack,
-                              const Partials& partials, const Node& node) {
-    std::string_view name = node.key;
-    if (node.kind == Node_Kind::Partial && node.dynamic)
-        name = any_to_string(resolve_name(node.key, context_stack));
-    const auto found = partials.find(name);
-    if (found != partials.end()) return &found->second;
-    warn_missing_partial(tmpl, partials, node, name);
-    return nullptr;
-}
-
 std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl) {
     const Allocator temp = context().temp_allocator;
     std::pmr::vector<std::string_view> names(temp);

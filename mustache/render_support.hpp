@@ -76,8 +76,16 @@ inline Error render_variable(const Template& tmpl, const Node& node, Context_Sta
 
 /// The template a partial or parent tag includes (a dynamic partial's name comes
 /// from the data), or null after warning that the table lacks it.
-const Template* find_included(const Template& tmpl, std::span<const Value> context_stack,
-                              const Partials& partials, const Node& node);
+inline const Template* find_included(const Template& tmpl, std::span<const Value> context_stack,
+                                     const Partials& partials, const Node& node) {
+    std::string_view name = node.key;
+    if (node.kind == Node_Kind::Partial && node.dynamic)
+        name = any_to_string(resolve_name(node.key, context_stack));
+    const auto found = partials.find(name);
+    if (found != partials.end()) return &found->second;
+    warn_missing_partial(tmpl, partials, node, name);
+    return nullptr;
+}
 
 /// Distinct block names of a template in first-seen order.
 std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl);
