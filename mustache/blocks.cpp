@@ -1,10 +1,7 @@
 // Block overrides of parent tags: merging the tables and warning about
 // overrides that the parent template does not define.
-#include <unordered_set>
-
 #include "mustache/blocks.hpp"
 #include "mustache/render_support.hpp"
-#include "mustache/suggest.hpp"
 #include "mustache/warnings.hpp"
 
 namespace mustache {
@@ -24,19 +21,7 @@ Overrides merge_block_overrides(const Template& tmpl, const Node& parent,
 
 void warn_unmatched_block_overrides(const Template& tmpl, const Node& parent,
                                     const Template& parent_tmpl) {
-    const std::pmr::vector<std::string_view> names = collect_block_names(parent_tmpl);
-    // A set for the membership test keeps the check linear in the number of blocks.
-    const std::pmr::unordered_set<std::string_view> defined(
-        names.begin(), names.end(), names.size(), {}, {}, context().temp_allocator);
-    for (const Node& node : parent.children) {
-        if (node.kind != Node_Kind::Block) continue;
-        if (defined.contains(node.key)) continue;
-        const std::string_view message = format_text_shortened(
-            context().temp_allocator, "block override '", node.key,
-            "' has no match in parent template '", display_name(parent_tmpl), "'");
-        report_warning(message, suggest_correction(names, node.key), tmpl, node.pos,
-                       std::source_location::current());
-    }
+    warn_unmatched_blocks(tmpl, parent.children, parent_tmpl);
 }
 
 } // namespace mustache

@@ -1,6 +1,10 @@
 #include <unistd.h>
 
+#include <memory_resource>
+#include <unordered_set>
+
 #include "mustache/diagnostic.hpp"
+#include "mustache/render_support.hpp"
 #include "mustache/suggest.hpp"
 #include "mustache/text.hpp"
 #include "mustache/warnings.hpp"
@@ -27,6 +31,22 @@ void warn_missing_partial(const Template& tmpl, const Partials& partials, const 
     const std::string_view message =
         format_text_shortened(context().temp_allocator, "partial '", name, "' not found");
     report_warning(message, suggestion, tmpl, node.pos, std::source_location::current());
+}
+
+void warn_unmatched_blocks(const Template& tmpl, std::span<const Node> subtree,
+                           const Template& parent_tmpl, const std::source_location& location) {
+    const std::pmr::vector<std::string_view> names = collect_block_names(parent_tmpl);
+    // A set for the membership test keeps the check linear in the number of blocks.
+    const std::pmr::unordered_set<std::string_view> defined(
+        names.begin(), names.end(), names.size(), {}, {}, context().temp_allocator);
+    for (const Node& node : subtree) {
+        if (node.kind != Node_Kind::Block) continue;
+        if (defined.contains(node.key)) continue;
+        const std::string_view message = format_text_shortened(
+            context().temp_allocator, "block override '", node.key,
+            "' has no match in parent template '", display_name(parent_tmpl), "'");
+        report_warning(message, suggest_correction(names, node.key), tmpl, node.pos, location);
+    }
 }
 
 void report_warning(std::string_view message, std::string_view suggestion, const Template& tmpl,

@@ -1,5 +1,5 @@
-// The engine's warnings: unknown keys and missing partials, and the report
-// through which every warning reaches the context's logger.
+// The engine's warnings: unknown keys, missing partials and unmatched block
+// overrides, and the report through which every warning reaches the context's logger.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,13 @@ namespace mustache {
 /// Warns that `name` is not in the partials table.
 [[gnu::cold]] void warn_missing_partial(const Template& tmpl, const Partials& partials,
                                         const Node& node, std::string_view name);
+
+/// Warns about each block in `subtree` (a parent tag's nodes, in either node
+/// layout) that `parent_tmpl` does not define. `location` names the reporting
+/// procedure, the caller by default.
+void warn_unmatched_blocks(const Template& tmpl, std::span<const Node> subtree,
+                           const Template& parent_tmpl,
+                           const std::source_location& location = std::source_location::current());
 
 /// The report shared by every warning: builds the hint and the diagnostic and
 /// hands it to the context's logger at warning level. `location` names the

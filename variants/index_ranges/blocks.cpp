@@ -1,11 +1,8 @@
 // tmplclock-c's block overrides of parent tags: an override records the index
 // range of its block and the node array it belongs to, and the parent's
 // subtree is cut from the array being rendered.
-#include <unordered_set>
-
 #include "mustache/blocks.hpp"
 #include "mustache/render_support.hpp"
-#include "mustache/suggest.hpp"
 #include "mustache/warnings.hpp"
 #include "variants/index_ranges/index_ranges.hpp"
 
@@ -27,19 +24,7 @@ Overrides merge_block_overrides(const Template& tmpl, std::span<const Node> all_
 
 void warn_unmatched_block_overrides(const Template& tmpl, std::span<const Node> all_nodes,
                                     const Node& parent, const Template& parent_tmpl) {
-    const std::pmr::vector<std::string_view> names = collect_block_names(parent_tmpl);
-    // A set for the membership test keeps the check linear in the number of blocks.
-    const std::pmr::unordered_set<std::string_view> defined(
-        names.begin(), names.end(), names.size(), {}, {}, context().temp_allocator);
-    for (const Node& node : cut(all_nodes, parent)) {
-        if (node.kind != Node_Kind::Block) continue;
-        if (defined.contains(node.key)) continue;
-        const std::string_view message = format_text_shortened(
-            context().temp_allocator, "block override '", node.key,
-            "' has no match in parent template '", display_name(parent_tmpl), "'");
-        report_warning(message, suggest_correction(names, node.key), tmpl, node.pos,
-                       std::source_location::current());
-    }
+    warn_unmatched_blocks(tmpl, cut(all_nodes, parent), parent_tmpl);
 }
 
 } // namespace mustache
