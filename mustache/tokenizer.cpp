@@ -63,7 +63,7 @@ std::size_t find_close(std::string_view src, std::size_t from, std::string_view 
             const std::size_t hit = at + first_marked(mask);
             if (hit > last) return NONE;
             if (matches(hit)) return hit;
-            mask &= mask - 1;
+            mask = without_first_marked(mask);
         }
         at += WORD_BYTES;
     }

@@ -36,4 +36,10 @@ inline std::size_t first_marked(std::uint64_t mask) {
     return static_cast<std::size_t>(bit / 8);
 }
 
+/// `mask` without the mark that `first_marked` finds.
+inline std::uint64_t without_first_marked(std::uint64_t mask) {
+    if constexpr (std::endian::native == std::endian::little) return mask & (mask - 1);
+    return mask & ~(std::uint64_t{1} << (63 - std::countl_zero(mask)));
+}
+
 } // namespace mustache
