@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory_resource>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -38,9 +37,6 @@ struct Node_Array {
     std::int64_t length = 0;
     std::int64_t capacity = 0;
     Allocator allocator = nullptr;
-
-    /// The nodes as a span; defined beside Node in the engine's internal header.
-    inline std::span<const Node> view() const;
 };
 
 /// A parsed template. Copies share the node array; `source` and `name` are borrowed.

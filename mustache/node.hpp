@@ -83,8 +83,9 @@ inline bool is_container(Node_Kind kind) {
            kind == Node_Kind::Block;
 }
 
-inline std::span<const Node> Node_Array::view() const {
-    return {data, static_cast<std::size_t>(length)};
+/// Every node of a template, in pre-order.
+inline std::span<const Node> all_nodes(const Template& tmpl) {
+    return {tmpl.nodes.data, static_cast<std::size_t>(tmpl.nodes.length)};
 }
 
 /// The number of nodes in a container's subtree (0 for other nodes).

@@ -16,7 +16,7 @@ Render_Result render(const Template& tmpl, Value data, const Partials& partials,
         Context_Stack stack(allocator);
         stack.reserve(4);
         stack.push_back(data);
-        result.err = render_nodes(tmpl, tmpl.nodes.view(), stack, partials, sb, no_overrides());
+        result.err = render_nodes(tmpl, all_nodes(tmpl), stack, partials, sb, no_overrides());
         if (!result.err) result.output = copy_text(allocator, sb.view());
     }
     sb.release();
@@ -59,7 +59,7 @@ Error render_lambda_output(const Node& node, std::string_view text, Context_Stac
     const std::string_view name = format_text(temp, "<lambda output from '", node.key, "'>");
     const Parse_Result parsed = parse(text, name, temp, temp);
     if (parsed.err) return {};
-    return render_nodes(parsed.tmpl, parsed.tmpl.nodes.view(), context_stack, partials, target,
+    return render_nodes(parsed.tmpl, all_nodes(parsed.tmpl), context_stack, partials, target,
                         overrides);
 }
 
@@ -89,7 +89,7 @@ std::pmr::vector<std::string_view> collect_block_names(const Template& tmpl) {
     const Allocator temp = context().temp_allocator;
     std::pmr::vector<std::string_view> names(temp);
     std::pmr::unordered_set<std::string_view> seen(temp); // released on return
-    for (const Node& node : tmpl.nodes.view())
+    for (const Node& node : all_nodes(tmpl))
         if (node.kind == Node_Kind::Block && seen.insert(node.key).second)
             names.push_back(node.key);
     return names;

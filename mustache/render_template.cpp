@@ -22,7 +22,7 @@ namespace {
     write_indented(indented, indent, tmpl.source);
     const Parse_Result parsed = parse(indented.view(), tmpl.name, temp, temp);
     if (parsed.err) return parsed.err;
-    return render_nodes(parsed.tmpl, parsed.tmpl.nodes.view(), context_stack, partials, sb,
+    return render_nodes(parsed.tmpl, all_nodes(parsed.tmpl), context_stack, partials, sb,
                         overrides);
 }
 
@@ -31,7 +31,7 @@ namespace {
 Error render_template(const Template& tmpl, Context_Stack& context_stack, const Partials& partials,
                       String_Builder& sb, const Overrides& overrides, std::string_view indent) {
     if (indent.empty() || tmpl.source.empty())
-        return render_nodes(tmpl, tmpl.nodes.view(), context_stack, partials, sb, overrides);
+        return render_nodes(tmpl, all_nodes(tmpl), context_stack, partials, sb, overrides);
     return render_reindented(tmpl, context_stack, partials, sb, overrides, indent);
 }
 

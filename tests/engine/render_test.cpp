@@ -248,7 +248,7 @@ TEST_F(Render, FailingSectionLeavesTheStackAsItWas) {
     mustache::String_Builder sb(&scratch_);
     const mustache::Overrides none;
     const mustache::Error err =
-        mustache::render_nodes(tmpl, tmpl.nodes.view(), stack, partials, sb, none);
+        mustache::render_nodes(tmpl, all_nodes(tmpl), stack, partials, sb, none);
     ASSERT_TRUE(err);
     EXPECT_EQ(stack.size(), 1u);
 }

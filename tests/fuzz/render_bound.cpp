@@ -139,7 +139,7 @@ class Bound {
     // no indentation, also of a re-parsed section body that starts inside a
     // line, can be longer.
     void survey(const Template& t) {
-        for (const Node& n : t.nodes.view()) {
+        for (const Node& n : all_nodes(t)) {
             if (n.kind == Node_Kind::Block) blocks_[n.key].push_back({&t, children_of(n, t)});
             if (n.kind == Node_Kind::Section && may_be_lambda(n.key)) dot_lambda_ = true;
         }
@@ -172,7 +172,7 @@ class Bound {
         Cost costliest;
         for (const Template& t : scope_.lambda_outputs)
             costliest = most(costliest, work(PARSE_FACTOR * reindented(t.source, depth)) +
-                                            2 * run(t, t.nodes.view(), depth + 1));
+                                            2 * run(t, all_nodes(t), depth + 1));
         return costliest;
     }
 
@@ -180,7 +180,7 @@ class Bound {
         const double reparse = tag.indent.empty() || t.source.empty()
                                    ? 0
                                    : PARSE_FACTOR * reindented(t.source, depth + 1);
-        return work(reparse) + run(t, t.nodes.view(), depth + 1);
+        return work(reparse) + run(t, all_nodes(t), depth + 1);
     }
 
     // The partial a tag names, or any partial when the name comes from data.
@@ -262,7 +262,7 @@ class Bound {
 } // namespace
 
 double render_cost_bound(const Template& page, const Render_Scope& scope, double limit) {
-    return Bound(page, scope, limit).run(page, page.nodes.view(), 1).work;
+    return Bound(page, scope, limit).run(page, all_nodes(page), 1).work;
 }
 
 } // namespace fuzz

@@ -132,11 +132,11 @@ Error render_nodes(const Template& tmpl, std::span<const Node> nodes, Context_St
 Error render_template(const Template& tmpl, Context_Stack& context_stack, const Partials& partials,
                       String_Builder& sb, const Overrides& overrides, std::string_view indent) {
     if (indent.empty())
-        return render_nodes(tmpl, tmpl.nodes.view(), context_stack, partials, sb, overrides,
+        return render_nodes(tmpl, all_nodes(tmpl), context_stack, partials, sb, overrides,
                             nullptr);
     sb.append(indent);
     Indent_State state{indent, false};
-    return render_nodes(tmpl, tmpl.nodes.view(), context_stack, partials, sb, overrides, &state);
+    return render_nodes(tmpl, all_nodes(tmpl), context_stack, partials, sb, overrides, &state);
 }
 
 void write_indented(String_Builder& sb, std::string_view indent, std::string_view text,

@@ -77,7 +77,7 @@ Error render_nodes(const Template& tmpl, std::span<const Node> all_nodes,
 // where every render of a whole template (and lambda output) begins.
 Error render_nodes(const Template& tmpl, std::span<const Node> nodes, Context_Stack& context_stack,
                    const Partials& partials, String_Builder& sb, const Overrides& overrides) {
-    return render_nodes(tmpl, tmpl.nodes.view(), nodes, context_stack, partials, sb, overrides);
+    return render_nodes(tmpl, all_nodes(tmpl), nodes, context_stack, partials, sb, overrides);
 }
 
 } // namespace mustache
