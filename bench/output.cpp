@@ -28,16 +28,20 @@ void Line::put_fixed(double number, int decimals) {
     put(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
-void Line::write_to(int fd) {
+int Line::write_to(int fd) {
     buffer_[length_++] = '\n';
+    const std::size_t size = length_;
+    length_ = 0;
     std::size_t done = 0;
-    while (done < length_) {
-        const ssize_t n = ::write(fd, buffer_ + done, length_ - done);
+    while (done < size) {
+        const ssize_t n = ::write(fd, buffer_ + done, size - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) return errno;
+        // A write that takes nothing would be retried forever: count it as an I/O error.
+        if (n == 0) return EIO;
         done += static_cast<std::size_t>(n);
     }
-    length_ = 0;
+    return 0;
 }
 
 void format_timing_line(Line& line, std::int64_t iterations, std::int64_t elapsed_ns) {

@@ -22,8 +22,9 @@ class Line {
     void put_fixed(double number, int decimals);
 
     std::string_view view() const { return {buffer_, length_}; }
-    /// Ends the line with a newline and writes all of it to `fd`.
-    void write_to(int fd);
+    /// Ends the line with a newline and writes all of it to `fd`. Returns 0,
+    /// or the error number of the write that failed.
+    [[nodiscard]] int write_to(int fd);
 
   private:
     char buffer_[CAPACITY];
@@ -31,7 +32,8 @@ class Line {
 };
 
 /// Writes the pieces joined by single spaces, then a newline, to `fd`.
-template <class... Pieces> void print_line(int fd, const Pieces&... pieces) {
+/// Returns 0, or the error number of the write that failed.
+template <class... Pieces> [[nodiscard]] int print_line(int fd, const Pieces&... pieces) {
     Line line;
     bool first = true;
     const auto add = [&](const auto& piece) {
@@ -40,7 +42,7 @@ template <class... Pieces> void print_line(int fd, const Pieces&... pieces) {
         first = false;
     };
     (add(pieces), ...);
-    line.write_to(fd);
+    return line.write_to(fd);
 }
 
 /// Fills `line` with the timing line for `iterations` renders that took
@@ -53,7 +55,8 @@ void format_timing_line(Line& line, std::int64_t iterations, std::int64_t elapse
 /// Prints the pieces as one line on standard error and ends the process with
 /// status 1 at once, releasing nothing.
 template <class... Pieces> [[noreturn]] void fail(const Pieces&... pieces) {
-    print_line(2, pieces...);
+    // A line that standard error does not take has nowhere else to go.
+    (void)print_line(2, pieces...);
     exit_now_failed();
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -35,10 +37,12 @@ class Pipe_Capture {
 
 TEST(Print_Line, JoinsPiecesWithSingleSpacesAndEndsWithANewline) {
     Pipe_Capture capture;
-    bench::print_line(capture.fd(), "failed to read", "/srv/bench/templates/base.html", ":",
-                      "Not_Exist");
-    bench::print_line(capture.fd(), "wrote", std::int64_t{1234}, "bytes to", "out.html");
-    bench::print_line(capture.fd(), "render error:", "");
+    EXPECT_EQ(bench::print_line(capture.fd(), "failed to read", "/srv/bench/templates/base.html",
+                                ":", "Not_Exist"),
+              0);
+    EXPECT_EQ(bench::print_line(capture.fd(), "wrote", std::int64_t{1234}, "bytes to", "out.html"),
+              0);
+    EXPECT_EQ(bench::print_line(capture.fd(), "render error:", ""), 0);
     EXPECT_EQ(capture.take(), "failed to read /srv/bench/templates/base.html : Not_Exist\n"
                               "wrote 1234 bytes to out.html\n"
                               "render error: \n");
@@ -47,13 +51,26 @@ TEST(Print_Line, JoinsPiecesWithSingleSpacesAndEndsWithANewline) {
 TEST(Print_Line, CutsALongLineToTheBufferAndKeepsTheNewline) {
     Pipe_Capture capture;
     const std::string path(2000, 'p');
-    bench::print_line(capture.fd(), "failed to write", path, ":", "EISDIR");
+    EXPECT_EQ(bench::print_line(capture.fd(), "failed to write", path, ":", "EISDIR"), 0);
     const std::string line = capture.take();
     ASSERT_EQ(line.size(), bench::Line::CAPACITY);
     EXPECT_EQ(line.substr(0, 16), "failed to write ");
     EXPECT_EQ(line.substr(16, bench::Line::CAPACITY - 17),
               std::string(bench::Line::CAPACITY - 17, 'p'));
     EXPECT_EQ(line.back(), '\n');
+}
+
+TEST(Print_Line, ReturnsTheErrorNumberOfAFailedWrite) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(bench::print_line(full, "wrote", std::int64_t{3}, "bytes to", "x"), ENOSPC);
+    ::close(full);
+
+    int closed[2];
+    ASSERT_EQ(::pipe(closed), 0);
+    ::close(closed[0]);
+    ::close(closed[1]);
+    EXPECT_EQ(bench::print_line(closed[1], "x"), EBADF);
 }
 
 TEST(Format_Timing_Line, PrintsTotalSecondsAndMillisecondsPerRender) {

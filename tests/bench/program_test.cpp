@@ -114,4 +114,30 @@ TEST(Tmplclock, FailsWhenTheDumpFileCannotBeWritten) {
     }
 }
 
+TEST(Tmplclock, FailsWhenStandardOutputCannotBeWritten) {
+    struct Case {
+        std::vector<std::string> args;
+        bool dumps; ///< whether out.html is written before the report
+    };
+    const Case cases[] = {
+        {{"3"}, false},
+        {{"--dump", "out.html"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        Temp_Dir cwd;
+        std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" > /dev/full", TMPLCLOCK};
+        shell.insert(shell.end(), c.args.begin(), c.args.end());
+        const Program_Run run = run_program("/bin/sh", shell, cwd.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "failed to write standard output : ENOSPC\n");
+        if (c.dumps) {
+            EXPECT_EQ(read_file(cwd / "out.html"), golden_page());
+        } else {
+            EXPECT_FALSE(file_exists(cwd / "out.html"));
+        }
+    }
+}
+
 } // namespace
