@@ -8,10 +8,37 @@
 namespace bench {
 
 void Line::put(std::string_view text) {
+    if (cut_) return;
+    if (controls_ == Controls::escaped) {
+        put_escaped(text);
+        return;
+    }
     const std::size_t room = CAPACITY - 1 - length_;
     const std::size_t n = text.size() < room ? text.size() : room;
     if (n > 0) std::memcpy(buffer_ + length_, text.data(), n);
     length_ += n;
+}
+
+void Line::put_escaped(std::string_view text) {
+    constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
+    constexpr std::size_t ESCAPE_SIZE = 4; // \xNN
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool control = byte < 0x20 || byte == 0x7f;
+        // An escape is written whole or not at all, and nothing follows a cut.
+        if (CAPACITY - 1 - length_ < (control ? ESCAPE_SIZE : 1)) {
+            cut_ = true;
+            return;
+        }
+        if (!control) {
+            buffer_[length_++] = c;
+            continue;
+        }
+        buffer_[length_++] = '\\';
+        buffer_[length_++] = 'x';
+        buffer_[length_++] = HEX_DIGITS[byte >> 4];
+        buffer_[length_++] = HEX_DIGITS[byte & 0xf];
+    }
 }
 
 void Line::put(std::int64_t number) {
@@ -32,6 +59,7 @@ int Line::write_to(int fd) {
     buffer_[length_++] = '\n';
     const std::size_t size = length_;
     length_ = 0;
+    cut_ = false;
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::write(fd, buffer_ + done, size - done);

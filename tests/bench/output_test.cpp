@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 #include "bench/output.hpp"
 
@@ -71,6 +72,48 @@ TEST(Print_Line, ReturnsTheErrorNumberOfAFailedWrite) {
     ::close(closed[0]);
     ::close(closed[1]);
     EXPECT_EQ(bench::print_line(closed[1], "x"), EBADF);
+}
+
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string all;
+    for (std::size_t i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+TEST(Escaped_Line, WritesControlBytesAsHexEscapesAndStaysOneLine) {
+    constexpr std::size_t ROOM = bench::Line::CAPACITY - 1; // the newline takes the last byte
+    struct Case {
+        std::vector<std::string> pieces; ///< put one after another
+        std::string line;                ///< without the final newline
+    };
+    const Case cases[] = {
+        {{"failed to read /srv/bench/templates/base.html : Not_Exist"},
+         "failed to read /srv/bench/templates/base.html : Not_Exist"},
+        {{"got {{/b\nc}}"}, "got {{/b\\x0ac}}"},
+        {{"\t\r\n"}, "\\x09\\x0d\\x0a"},
+        {{"\x1b[2J"}, "\\x1b[2J"},
+        {{"a\x7f"}, "a\\x7f"},
+        {{std::string("a\0b", 3)}, "a\\x00b"},
+        {{"\x01\x1f !~"}, "\\x01\\x1f !~"},
+        // UTF-8 and other bytes from 0x80 up are not control bytes here.
+        {{"caf\xc3\xa9 \x80\x9b\xff"}, "caf\xc3\xa9 \x80\x9b\xff"},
+        {{std::string(2000, 'p')}, std::string(ROOM, 'p')},
+        // An escape that just fits, and one that does not: it is dropped whole
+        // and nothing after it is added.
+        {{std::string(ROOM - 4, 'p'), "\n"}, std::string(ROOM - 4, 'p') + "\\x0a"},
+        {{std::string(ROOM - 3, 'p'), "\n", " : ", "Not_Exist"}, std::string(ROOM - 3, 'p')},
+        {{std::string(300, '\n')}, repeated("\\x0a", ROOM / 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 40));
+        bench::Line line(bench::Line::Controls::escaped);
+        for (const std::string& piece : c.pieces)
+            line.put(piece);
+        Pipe_Capture capture;
+        EXPECT_EQ(line.write_to(capture.fd()), 0);
+        EXPECT_EQ(capture.take(), c.line + "\n");
+    }
 }
 
 TEST(Format_Timing_Line, PrintsTotalSecondsAndMillisecondsPerRender) {

@@ -61,6 +61,8 @@ TEST(Tmplclock, DumpsThePageToTheLastDumpPath) {
         {{"--dump", "5"}, "5"},
         {{"--dump", "out.html", "7"}, "out.html"},
         {{"3", "--dump", "--dump"}, "--dump"},
+        // The report on standard output keeps the path's bytes as they are.
+        {{"--dump", "a\nb\x1b.html"}, "a\nb\x1b.html"},
     };
     const std::string page = golden_page();
     for (const Case& c : cases) {
@@ -104,6 +106,7 @@ TEST(Tmplclock, FailsWhenTheDumpFileCannotBeWritten) {
         {"missing/out.html", "failed to write missing/out.html : Not_Exist\n"},
         {cwd.path(), "failed to write " + cwd.path() + " : EISDIR\n"},
         {"/dev/full", "failed to write /dev/full : ENOSPC\n"},
+        {"missing/a\nb\x1b[2J", "failed to write missing/a\\x0ab\\x1b[2J : Not_Exist\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
