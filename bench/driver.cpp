@@ -18,13 +18,19 @@ namespace bench {
 
 namespace {
 
+// A report lost on its way to standard output makes the run a failure.
+void check_standard_output(int error) {
+    if (error != 0) fail("failed to write", "standard output", ":", error_name(error));
+}
+
 void dump(const Page_Render& page, std::string_view path) {
     const mustache::Render_Result result = page.render();
     if (result.err) fail("render error:", result.err->msg);
     // The path views a command-line argument, so it is NUL-terminated.
     const int error = write_entire_file(path.data(), result.output);
     if (error != 0) fail("failed to write", path, ":", error_name(error));
-    print_line(1, "wrote", static_cast<std::int64_t>(result.output.size()), "bytes to", path);
+    check_standard_output(
+        print_line(1, "wrote", static_cast<std::int64_t>(result.output.size()), "bytes to", path));
 }
 
 timespec wall_clock() {
@@ -48,7 +54,7 @@ void benchmark(const Page_Render& page, Growing_Arena& scratch_arena, std::int64
         (t1.tv_sec - t0.tv_sec) * NANOSECONDS_PER_SECOND + (t1.tv_nsec - t0.tv_nsec);
     Line line;
     format_timing_line(line, iterations, elapsed);
-    line.write_to(1);
+    check_standard_output(line.write_to(1));
 }
 
 // Made in the arena and never destroyed: destroying the arena releases it.

@@ -11,10 +11,18 @@ namespace bench {
 inline constexpr std::int64_t NANOSECONDS_PER_SECOND = 1'000'000'000;
 
 /// One line in a 1024-byte buffer. Text that does not fit is cut, keeping
-/// room for the final newline.
+/// room for the final newline; nothing is added after a cut.
 class Line {
   public:
     static constexpr std::size_t CAPACITY = 1024;
+
+    /// How the bytes put into the line are written.
+    enum class Controls {
+        kept,    ///< every byte as it is
+        escaped, ///< each byte below 0x20 and 0x7f as "\xNN", so the line stays one line
+    };
+
+    explicit Line(Controls controls = Controls::kept) : controls_(controls) {}
 
     void put(std::string_view text);
     void put(std::int64_t number);
@@ -22,17 +30,21 @@ class Line {
     void put_fixed(double number, int decimals);
 
     std::string_view view() const { return {buffer_, length_}; }
-    /// Ends the line with a newline and writes all of it to `fd`.
-    void write_to(int fd);
+    /// Ends the line with a newline and writes all of it to `fd`. Returns 0,
+    /// or the error number of the write that failed.
+    [[nodiscard]] int write_to(int fd);
 
   private:
+    void put_escaped(std::string_view text);
+
     char buffer_[CAPACITY];
     std::size_t length_ = 0;
+    bool cut_ = false;
+    Controls controls_;
 };
 
-/// Writes the pieces joined by single spaces, then a newline, to `fd`.
-template <class... Pieces> void print_line(int fd, const Pieces&... pieces) {
-    Line line;
+/// Puts the pieces into `line`, joined by single spaces.
+template <class... Pieces> void put_pieces(Line& line, const Pieces&... pieces) {
     bool first = true;
     const auto add = [&](const auto& piece) {
         if (!first) line.put(std::string_view(" "));
@@ -40,7 +52,14 @@ template <class... Pieces> void print_line(int fd, const Pieces&... pieces) {
         first = false;
     };
     (add(pieces), ...);
-    line.write_to(fd);
+}
+
+/// Writes the pieces joined by single spaces, then a newline, to `fd`.
+/// Returns 0, or the error number of the write that failed.
+template <class... Pieces> [[nodiscard]] int print_line(int fd, const Pieces&... pieces) {
+    Line line;
+    put_pieces(line, pieces...);
+    return line.write_to(fd);
 }
 
 /// Fills `line` with the timing line for `iterations` renders that took
@@ -50,10 +69,13 @@ void format_timing_line(Line& line, std::int64_t iterations, std::int64_t elapse
 /// Ends the process with status 1 without any shutdown (exit_group).
 [[noreturn]] void exit_now_failed();
 
-/// Prints the pieces as one line on standard error and ends the process with
-/// status 1 at once, releasing nothing.
+/// Prints the pieces as one line on standard error, control bytes escaped,
+/// and ends the process with status 1 at once, releasing nothing.
 template <class... Pieces> [[noreturn]] void fail(const Pieces&... pieces) {
-    print_line(2, pieces...);
+    Line line(Line::Controls::escaped);
+    put_pieces(line, pieces...);
+    // A line that standard error does not take has nowhere else to go.
+    (void)line.write_to(2);
     exit_now_failed();
 }
 

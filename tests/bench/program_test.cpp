@@ -61,6 +61,8 @@ TEST(Tmplclock, DumpsThePageToTheLastDumpPath) {
         {{"--dump", "5"}, "5"},
         {{"--dump", "out.html", "7"}, "out.html"},
         {{"3", "--dump", "--dump"}, "--dump"},
+        // The report on standard output keeps the path's bytes as they are.
+        {{"--dump", "a\nb\x1b.html"}, "a\nb\x1b.html"},
     };
     const std::string page = golden_page();
     for (const Case& c : cases) {
@@ -104,6 +106,7 @@ TEST(Tmplclock, FailsWhenTheDumpFileCannotBeWritten) {
         {"missing/out.html", "failed to write missing/out.html : Not_Exist\n"},
         {cwd.path(), "failed to write " + cwd.path() + " : EISDIR\n"},
         {"/dev/full", "failed to write /dev/full : ENOSPC\n"},
+        {"missing/a\nb\x1b[2J", "failed to write missing/a\\x0ab\\x1b[2J : Not_Exist\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -111,6 +114,32 @@ TEST(Tmplclock, FailsWhenTheDumpFileCannotBeWritten) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST(Tmplclock, FailsWhenStandardOutputCannotBeWritten) {
+    struct Case {
+        std::vector<std::string> args;
+        bool dumps; ///< whether out.html is written before the report
+    };
+    const Case cases[] = {
+        {{"3"}, false},
+        {{"--dump", "out.html"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        Temp_Dir cwd;
+        std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" > /dev/full", TMPLCLOCK};
+        shell.insert(shell.end(), c.args.begin(), c.args.end());
+        const Program_Run run = run_program("/bin/sh", shell, cwd.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "failed to write standard output : ENOSPC\n");
+        if (c.dumps) {
+            EXPECT_EQ(read_file(cwd / "out.html"), golden_page());
+        } else {
+            EXPECT_FALSE(file_exists(cwd / "out.html"));
+        }
     }
 }
 

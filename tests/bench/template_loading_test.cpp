@@ -109,6 +109,10 @@ TEST_F(Template_Loading_Test, TheFirstTemplateThatFailsEndsTheRun) {
          "parse error in " + TEMPLATES + "/partials/post.html : unclosed section '{{#a}}'\n"},
         {{{"partials/comment.html", "{{#a}}{{/b}}"}},
          "parse error in " + TEMPLATES + "/partials/comment.html : expected {{/a}}, got {{/b}}\n"},
+        // The message holds the tag's line feed and ESC; the line stays one line.
+        {{{"page.html", "{{#a}}{{/b\nc \x1b[2J}}"}},
+         "parse error in " + TEMPLATES +
+             "/page.html : expected {{/a}}, got {{/b\\x0ac \\x1b[2J}}\n"},
         {{{"base.html", "{{/x}}"}, {"page.html", "{{{y}}"}},
          "parse error in " + TEMPLATES + "/base.html : unexpected {{/x}}\n"},
         {{{"page.html", "{{title | }}"}},
