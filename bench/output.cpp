@@ -9,7 +9,7 @@ namespace bench {
 
 void Line::put(std::string_view text) {
     if (cut_) return;
-    if (controls_ == Controls::escaped) {
+    if (controls_ == Controls::Escaped) {
         put_escaped(text);
         return;
     }

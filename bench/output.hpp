@@ -18,11 +18,11 @@ class Line {
 
     /// How the bytes put into the line are written.
     enum class Controls {
-        kept,    ///< every byte as it is
-        escaped, ///< each byte below 0x20 and 0x7f as "\xNN", so the line stays one line
+        Kept,    ///< every byte as it is
+        Escaped, ///< each byte below 0x20 and 0x7f as "\xNN", so the line stays one line
     };
 
-    explicit Line(Controls controls = Controls::kept) : controls_(controls) {}
+    explicit Line(Controls controls = Controls::Kept) : controls_(controls) {}
 
     void put(std::string_view text);
     void put(std::int64_t number);
@@ -72,7 +72,7 @@ void format_timing_line(Line& line, std::int64_t iterations, std::int64_t elapse
 /// Prints the pieces as one line on standard error, control bytes escaped,
 /// and ends the process with status 1 at once, releasing nothing.
 template <class... Pieces> [[noreturn]] void fail(const Pieces&... pieces) {
-    Line line(Line::Controls::escaped);
+    Line line(Line::Controls::Escaped);
     put_pieces(line, pieces...);
     // A line that standard error does not take has nowhere else to go.
     (void)line.write_to(2);

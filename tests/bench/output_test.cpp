@@ -107,7 +107,7 @@ TEST(Escaped_Line, WritesControlBytesAsHexEscapesAndStaysOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 40));
-        bench::Line line(bench::Line::Controls::escaped);
+        bench::Line line(bench::Line::Controls::Escaped);
         for (const std::string& piece : c.pieces)
             line.put(piece);
         Pipe_Capture capture;
