@@ -1,29 +1,12 @@
 // deindent_blocks: the common indentation of block bodies moves into the block's
-// indent. The walk over children runs; the line pieces are in line_indent.cpp.
+// indent. The walk over children runs; one block is done in deindent_block.hpp,
+// the line pieces in line_indent.cpp.
 #include "mustache/deindent.hpp"
-#include "mustache/line_indent.hpp"
+#include "mustache/deindent_block.hpp"
 
 namespace mustache {
 
 namespace {
-
-// The common indentation of the block's direct texts; empty when there is none.
-std::string_view common_indent(std::span<const Node> children) {
-    Indent_Measure measure;
-    for (std::size_t j = 0; j < children.size(); j += 1 + children[j].children.size())
-        if (children[j].kind == Node_Kind::Text && !children[j].text.empty())
-            measure_line_indents(children[j].text, measure);
-    return measure.prefix;
-}
-
-void deindent_block(Node& block, std::span<Node> children, Allocator allocator) {
-    const std::string_view prefix = common_indent(children);
-    if (prefix.empty()) return;
-    if (block.indent.empty()) block.indent = prefix;
-    for (std::size_t j = 0; j < children.size(); j += 1 + children[j].children.size())
-        if (children[j].kind == Node_Kind::Text && !children[j].text.empty())
-            children[j].text = remove_line_indent(children[j].text, prefix, allocator);
-}
 
 void deindent_run(std::span<Node> nodes, Allocator allocator) {
     for (std::size_t i = 0; i < nodes.size(); i += 1 + nodes[i].children.size()) {

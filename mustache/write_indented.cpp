@@ -10,14 +10,7 @@ void write_indented(String_Builder& sb, std::string_view indent, std::string_vie
         sb.append(text);
         return;
     }
-    // A long text makes the buffer grow once, not at every doubling as its lines
-    // arrive; a short one would pay more for the count than for its growth.
-    constexpr std::size_t LONG_TEXT = 4096;
-    if (text.size() >= LONG_TEXT) {
-        // The indent goes before the first line and after each '\n' that text follows.
-        const std::size_t line_starts = count_line_feeds(text) + (text.back() == '\n' ? 0 : 1);
-        sb.reserve_extra(text.size() + line_starts * indent.size());
-    }
+    reserve_indented(sb, indent, text);
     std::size_t start = 0;
     while (start < text.size()) {
         sb.append(indent);

@@ -6,6 +6,8 @@
 
 #include "mustache/text.hpp"
 #include "mustache/write_indented.hpp"
+#include "support/counting_resource.hpp"
+#include "support/hostile_pieces.hpp"
 
 namespace {
 
@@ -67,6 +69,20 @@ TEST(Text, WriteIndentedLongTexts) {
         sb.append("head");
         mustache::write_indented(sb, "  ", text);
         EXPECT_EQ(sb.view(), expected);
+    }
+}
+
+// A long text takes the room of its indented lines in one block: 4096 bytes
+// in 2048 lines, with or without a final line feed, fill 8192 bytes exactly.
+TEST(Text, WriteIndentedLongTextTakesOneBlockOfItsSize) {
+    for (const std::string_view last_line : {"a\n", "ab"}) {
+        const std::string text = test_support::repeat("a\n", 2047) + std::string(last_line);
+        test_support::Counting_Resource memory;
+        mustache::String_Builder sb(&memory);
+        mustache::write_indented(sb, "  ", text);
+        EXPECT_EQ(sb.size(), 8192u) << last_line;
+        ASSERT_EQ(memory.history.size(), 1u) << last_line;
+        EXPECT_EQ(memory.history[0].bytes, 8192u) << last_line;
     }
 }
 

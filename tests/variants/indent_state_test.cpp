@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "mustache/mustache.hpp"
+#include "support/counting_resource.hpp"
+#include "support/hostile_pieces.hpp"
 #include "support/render_fixture.hpp"
 #include "variants/indent_state/indent_state.hpp"
 
@@ -73,5 +75,21 @@ TEST(Indent_State_Write, WritesTheIndentOnlyBeforeWrittenLines) {
         mustache::write_indented(sb, "  ", c.text, flag);
         EXPECT_EQ(sb.view(), c.expected);
         EXPECT_EQ(flag, c.after);
+    }
+}
+
+// A long text at a line start takes the room of its indented lines in one
+// block: 4096 bytes in 2048 lines, with or without a final line feed, fill
+// 8192 bytes exactly.
+TEST(Indent_State_Write, LongTextTakesOneBlockOfItsSize) {
+    for (const std::string_view last_line : {"a\n", "ab"}) {
+        const std::string text = test_support::repeat("a\n", 2047) + std::string(last_line);
+        test_support::Counting_Resource memory;
+        mustache::String_Builder sb(&memory);
+        bool flag = true;
+        mustache::write_indented(sb, "  ", text, flag);
+        EXPECT_EQ(sb.size(), 8192u) << last_line;
+        ASSERT_EQ(memory.history.size(), 1u) << last_line;
+        EXPECT_EQ(memory.history[0].bytes, 8192u) << last_line;
     }
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "mustache/render_handlers.hpp"
+#include "mustache/write_indented.hpp"
 #include "variants/indent_state/indent_state.hpp"
 
 namespace mustache {
@@ -21,11 +22,7 @@ inline void write_lines(String_Builder& sb, std::string_view indent, std::string
         sb.append(text);
         return;
     }
-    // A long text makes the buffer grow once, not at every doubling as its lines
-    // arrive; a short one would pay more for the count than for its growth.
-    constexpr std::size_t LONG_TEXT = 4096;
-    if (text.size() >= LONG_TEXT)
-        sb.reserve_extra(text.size() + (count_line_feeds(text) + 1) * indent.size());
+    reserve_indented(sb, indent, text);
     // The flag is kept in a local while the lines are written.
     bool line_start = at_line_start;
     std::size_t start = 0;

@@ -1,32 +1,11 @@
-// tmplclock-c's deindent_blocks: walks index ranges of the whole node array,
-// with the byte-by-byte measure and rewrite of variants/byte_loop/line_indent.cpp.
+// tmplclock-c's deindent_blocks: walks index ranges of the whole node array.
+// Each block is done by deindent_block.hpp, with the byte-by-byte measure and
+// rewrite of variants/byte_loop/line_indent.cpp.
 #include "mustache/deindent.hpp"
-#include "mustache/line_indent.hpp"
+#include "mustache/deindent_block.hpp"
 #include "variants/index_ranges/index_ranges.hpp"
 
 namespace mustache {
-
-namespace {
-
-// The common indentation of the direct texts of `body`; empty when there is none.
-std::string_view common_indent(std::span<const Node> body) {
-    Indent_Measure measure;
-    for (std::size_t j = 0; j < body.size(); j = next_sibling(body, j))
-        if (body[j].kind == Node_Kind::Text && !body[j].text.empty())
-            measure_line_indents(body[j].text, measure);
-    return measure.prefix;
-}
-
-void deindent_block(Node& block, std::span<Node> body, Allocator allocator) {
-    const std::string_view prefix = common_indent(body);
-    if (prefix.empty()) return;
-    if (block.indent.empty()) block.indent = prefix;
-    for (std::size_t j = 0; j < body.size(); j = next_sibling(body, j))
-        if (body[j].kind == Node_Kind::Text && !body[j].text.empty())
-            body[j].text = remove_line_indent(body[j].text, prefix, allocator);
-}
-
-} // namespace
 
 void deindent_blocks(std::span<Node> nodes, std::int64_t start, std::int64_t end,
                      Allocator allocator) {
@@ -37,7 +16,8 @@ void deindent_blocks(std::span<Node> nodes, std::int64_t start, std::int64_t end
         Node& node = nodes[i];
         if (!is_container(node.kind) || node.children_count == 0) continue;
         const std::span<Node> body = cut(nodes, node);
-        // Blocks nested inside are done before this one.
+        // Blocks nested inside are done before this one. The call checks the
+        // range of every node that deindent_block then steps over.
         deindent_blocks(nodes, node.children_start, node.children_start + node.children_count,
                         allocator);
         if (node.kind == Node_Kind::Block) deindent_block(node, body, allocator);
