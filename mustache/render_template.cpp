@@ -17,8 +17,7 @@ namespace {
                                           const Partials& partials, String_Builder& sb,
                                           const Overrides& overrides, std::string_view indent) {
     const Allocator temp = context().temp_allocator;
-    const std::size_t lines = count_line_feeds(tmpl.source) + 1;
-    String_Builder indented(temp, tmpl.source.size() + lines * indent.size());
+    String_Builder indented(temp, indented_size(indent, tmpl.source));
     write_indented(indented, indent, tmpl.source);
     const Parse_Result parsed = parse(indented.view(), tmpl.name, temp, temp);
     if (parsed.err) return parsed.err;

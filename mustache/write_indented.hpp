@@ -13,14 +13,20 @@ namespace mustache {
 /// Appends `text` with `indent` before every line (never after a final '\n').
 void write_indented(String_Builder& sb, std::string_view indent, std::string_view text);
 
-/// Makes room in `sb` for `text` written with `indent`. Each line takes at
+/// The most bytes `text` takes when written with `indent`. Each line takes at
 /// most one indent: one per '\n', and one for a last line without a '\n'.
+inline std::size_t indented_size(std::string_view indent, std::string_view text) {
+    if (text.empty()) return 0;
+    const std::size_t lines = count_line_feeds(text) + (text.back() == '\n' ? 0 : 1);
+    return text.size() + lines * indent.size();
+}
+
+/// Makes room in `sb` for `text` written with `indent`.
 // Out of line, since long texts are rare: inlined, it made the callers' render
 // loops slower.
 [[gnu::noinline]] inline void reserve_indented_lines(String_Builder& sb, std::string_view indent,
                                                      std::string_view text) {
-    const std::size_t lines = count_line_feeds(text) + (text.back() == '\n' ? 0 : 1);
-    sb.reserve_extra(text.size() + lines * indent.size());
+    sb.reserve_extra(indented_size(indent, text));
 }
 
 /// reserve_indented_lines for a long `text`, before its lines are appended.
