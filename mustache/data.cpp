@@ -278,6 +278,8 @@ bool is_truthy_by_description(Value v) {
     case Type_Kind::Growable_Array:
     case Type_Kind::Slice:
         return b.info->list(datum).length > 0;
+    case Type_Kind::String:
+        return !b.info->owns_text || !b.info->text(datum).empty();
     default:
         return true;
     }
