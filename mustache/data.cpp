@@ -178,18 +178,35 @@ int shortest_digits(double x) {
     return digits;
 }
 
-std::string_view entity(char c) {
-    switch (c) {
-    case '&':
-        return "&amp;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    default:
-        return "&quot;";
+// Whether special_bytes marks exactly the escaped bytes of every word that holds
+// one byte value in one of its eight bytes and `filler` in the seven others.
+constexpr bool special_bytes_match_table(unsigned char filler) {
+    constexpr std::uint64_t high_bits = 0x80 * EVERY_BYTE;
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        for (std::size_t at = 0; at < WORD_BYTES; ++at) {
+            const std::uint64_t lane = std::uint64_t{0xFF} << (8 * at);
+            const std::uint64_t word = (filler * EVERY_BYTE & ~lane) | byte << (8 * at);
+            const std::uint64_t expected = (HTML_SPECIAL[byte] ? high_bits & lane : 0) |
+                                           (HTML_SPECIAL[filler] ? high_bits & ~lane : 0);
+            if (special_bytes(word) != expected) return false;
+        }
     }
+    return true;
 }
+
+// Next to escaped bytes, a mark that spills into a neighbour shows too.
+constexpr bool special_bytes_match_table_among_escapes() {
+    for (const Html_Escape& escape : HTML_ESCAPES)
+        if (!special_bytes_match_table(static_cast<unsigned char>(escape.byte))) return false;
+    return true;
+}
+
+// The hand-tuned word scan and the escape table must agree: a byte added to one
+// and not the other stops the build here instead of writing a wrong entity.
+static_assert(special_bytes_match_table(0x00) && special_bytes_match_table(0x7F) &&
+                  special_bytes_match_table(0x80) && special_bytes_match_table(0xFF) &&
+                  special_bytes_match_table_among_escapes(),
+              "special_bytes must find exactly the bytes of HTML_ESCAPES");
 
 } // namespace
 
@@ -278,6 +295,8 @@ bool is_truthy_by_description(Value v) {
     case Type_Kind::Growable_Array:
     case Type_Kind::Slice:
         return b.info->list(datum).length > 0;
+    case Type_Kind::String:
+        return !b.info->owns_text || !b.info->text(datum).empty();
     default:
         return true;
     }
@@ -337,7 +356,7 @@ void write_escaped_from(String_Builder& sb, std::string_view text, std::size_t f
     std::size_t run = 0;
     for (std::size_t i = first; i < text.size(); i = find_escaped(text, run)) {
         sb.append(text.substr(run, i - run));
-        sb.append(entity(text[i]));
+        sb.append(HTML_ENTITY[static_cast<unsigned char>(text[i])]);
         run = i + 1;
     }
     sb.append(text.substr(run));

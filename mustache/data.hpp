@@ -57,7 +57,8 @@ Value resolve_name(std::string_view name, std::span<const Value> context_stack);
 bool is_truthy_by_description(Value v);
 
 /// False for nil and for a datum whose bytes are all zero; growable arrays,
-/// slices and maps are then true exactly when not empty; the rest is true.
+/// slices, maps and owned strings (std::string) are then true exactly when not
+/// empty; the rest is true.
 inline bool is_truthy(Value v) {
     // A plain text's bytes are all zero only when it is empty without storage.
     if (v.id == type_of<std::string_view>() && v.data != nullptr) {

@@ -86,11 +86,13 @@ template <std::size_t N> constexpr Field_Index<N> make_field_index(const Field_I
     return index;
 }
 
-template <class T> struct Is_String_Class : std::false_type {};
+template <class T> struct Is_Owned_String : std::false_type {};
+template <class Traits, class A>
+struct Is_Owned_String<std::basic_string<char, Traits, A>> : std::true_type {};
+
+template <class T> struct Is_String_Class : Is_Owned_String<T> {};
 template <class Traits>
 struct Is_String_Class<std::basic_string_view<char, Traits>> : std::true_type {};
-template <class Traits, class A>
-struct Is_String_Class<std::basic_string<char, Traits, A>> : std::true_type {};
 
 template <class T> std::string_view string_text(const void* datum) {
     return std::string_view(*static_cast<const T*>(datum));
@@ -127,6 +129,7 @@ template <class T> struct Describe {
         } else if constexpr (Is_String_Class<T>::value) {
             info.kind = Type_Kind::String;
             info.text = &string_text<T>;
+            info.owns_text = Is_Owned_String<T>::value;
         } else if constexpr (std::is_same_v<T, const char*>) {
             info.kind = Type_Kind::String;
             info.text = &c_string_text;

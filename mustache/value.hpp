@@ -16,7 +16,7 @@ enum class Type_Kind : std::uint8_t {
     Fixed_Array,    ///< `base` (element type), `count`, `list`
     Growable_Array, ///< `base` (element type), `list`
     Slice,          ///< `base` (element type), `list`
-    String,         ///< `text`; `nul_terminated` for C strings
+    String,         ///< `text`; `nul_terminated` for C strings, `owns_text` for std::string
     Boolean,
     Integer, ///< `is_signed`, `size`
     Float,   ///< `size`
@@ -95,6 +95,9 @@ struct Type_Info {
 
     bool nul_terminated = false; ///< string
     bool is_signed = false;      ///< integer
+    /// String: holds its own bytes (std::string), so its data never tells whether
+    /// it has storage; empty, it counts as the empty string without storage.
+    bool owns_text = false;
 };
 
 /// One caller datum as the engine sees it. Nil when `data` or `id` is null.

@@ -19,13 +19,13 @@ inline std::uint64_t load_word(const char* at) {
 }
 
 /// The high bit of each byte of `word` that is zero.
-inline std::uint64_t zero_bytes(std::uint64_t word) {
+constexpr std::uint64_t zero_bytes(std::uint64_t word) {
     constexpr std::uint64_t low_bits = 0x7F * EVERY_BYTE;
     return ~(((word & low_bits) + low_bits) | word | low_bits);
 }
 
 /// The high bit of each byte of `word` that equals `byte`.
-inline std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) {
+constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) {
     return zero_bytes(word ^ (byte * EVERY_BYTE));
 }
 

@@ -35,6 +35,10 @@ struct Label {
     std::string_view text;
 };
 
+struct Owned_Label {
+    std::string text;
+};
+
 struct Callback {
     mustache::Interp_Lambda_Int procedure;
 };
@@ -44,6 +48,7 @@ struct Callback {
 MUSTACHE_RECORD(Two_Texts, a, b)
 MUSTACHE_NAMED(Code, std::int64_t)
 MUSTACHE_NAMED(Label, std::string_view)
+MUSTACHE_NAMED(Owned_Label, std::string)
 MUSTACHE_NAMED(Callback, mustache::Interp_Lambda_Int)
 
 namespace {
@@ -90,7 +95,14 @@ TEST_F(Data_Text, TruthinessIsAllZeroBytesThenLength) {
     const mustache::Interp_Lambda_Int null_procedure = nullptr;
     const Code code_zero = Code::None, code_some = Code::Some;
     const Colour red = Red, green = Green;
-    const std::string empty_string;
+    const std::string empty_string, one_letter("w");
+    std::string reserved_string, cleared_string(40, 'x');
+    reserved_string.reserve(64);
+    cleared_string.clear();
+    const std::pmr::string empty_pmr_string(&scratch), pmr_letter("w", &scratch);
+    const Owned_Label named_empty_string{}, named_letter{"w"};
+    const std::variant<std::monostate, std::string> union_empty_string = std::string(),
+                                                    union_letter = std::string("w");
 
     struct Case {
         const char* name;
@@ -108,7 +120,16 @@ TEST_F(Data_Text, TruthinessIsAllZeroBytesThenLength) {
         {"empty string without storage", value_of(no_storage), false},
         {"empty string with storage", value_of(empty_with_storage), true},
         {"non-empty string", value_of(word), true},
-        {"std::string points at its own buffer", value_of(empty_string), true},
+        {"empty std::string, though it points at its own buffer", value_of(empty_string), false},
+        {"non-empty std::string", value_of(one_letter), true},
+        {"empty std::string with reserved storage", value_of(reserved_string), false},
+        {"std::string emptied after use", value_of(cleared_string), false},
+        {"empty pmr string", value_of(empty_pmr_string), false},
+        {"non-empty pmr string", value_of(pmr_letter), true},
+        {"named empty std::string", value_of(named_empty_string), false},
+        {"named non-empty std::string", value_of(named_letter), true},
+        {"union holding an empty std::string", value_of(union_empty_string), false},
+        {"union holding a non-empty std::string", value_of(union_letter), true},
         {"null C string", value_of(null_c_string), false},
         {"empty C string", value_of(empty_c_string), true},
         {"all-zero record", value_of(blank_record), false},

@@ -21,11 +21,17 @@ struct Item {
     std::int64_t count;
 };
 
+struct Person {
+    std::string name;
+    std::pmr::string nick;
+};
+
 class Render : public test_support::Render_Fixture {};
 
 } // namespace
 
 MUSTACHE_RECORD(Item, name, count)
+MUSTACHE_RECORD(Person, name, nick)
 
 TEST_F(Render, TagsAndEscaping) {
     const std::string_view name = "A&B <\"x\"> 'y'";
@@ -84,6 +90,43 @@ TEST_F(Render, SectionsPushEachElement) {
         EXPECT_EQ(render_ok(c.src, value_of(data)), c.expected);
     }
     EXPECT_TRUE(log.empty());
+}
+
+// An owned string points at its own buffer even when empty; empty, it is false
+// wherever it is found.
+TEST_F(Render, EmptyOwnedStringsAreFalse) {
+    const std::string empty, ann = "Ann";
+    const std::pmr::string empty_pmr, bo = "Bo";
+    const Person nameless{"", "Cy"}, named{"Di", ""};
+    const std::unordered_map<std::string, std::string> names{{"empty", ""}, {"full", "Ed"}};
+    const std::pmr::unordered_map<std::pmr::string, std::pmr::string> pmr_names{{"empty", ""},
+                                                                                {"full", "Flo"}};
+    const Map data{{"empty", value_of(empty)},         {"ann", value_of(ann)},
+                   {"empty_pmr", value_of(empty_pmr)}, {"bo", value_of(bo)},
+                   {"nameless", value_of(nameless)},   {"named", value_of(named)},
+                   {"names", value_of(names)},         {"pmr_names", value_of(pmr_names)}};
+    struct Case {
+        std::string key, expected;
+    } cases[] = {
+        {"empty", "anonymous"},
+        {"ann", "[Ann]"},
+        {"empty_pmr", "anonymous"},
+        {"bo", "[Bo]"},
+        {"nameless.name", "anonymous"},
+        {"nameless.nick", "[Cy]"},
+        {"named.name", "[Di]"},
+        {"named.nick", "anonymous"},
+        {"names.empty", "anonymous"},
+        {"names.full", "[Ed]"},
+        {"pmr_names.empty", "anonymous"},
+        {"pmr_names.full", "[Flo]"},
+    };
+    for (const Case& c : cases) {
+        const std::string src = "{{#" + c.key + "}}[{{" + c.key + "}}]{{/" + c.key + "}}{{^" +
+                                c.key + "}}anonymous{{/" + c.key + "}}";
+        SCOPED_TRACE(src);
+        EXPECT_EQ(render_ok(src, value_of(data)), c.expected);
+    }
 }
 
 TEST_F(Render, PartialsAndIndentation) {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "mustache/escape_scan.hpp"
 #include "mustache/node.hpp"
 #include "mustache/renderer.hpp"
 #include "mustache/text.hpp"
@@ -22,8 +23,8 @@ constexpr double UNIT_BYTES = 64;
 constexpr double INF = std::numeric_limits<double>::infinity();
 // Parsing a byte costs about as much as writing a few.
 constexpr double PARSE_FACTOR = 4;
-// Escaping can make a text six times longer ("&quot;").
-constexpr double ESCAPE_FACTOR = 6;
+// Escaping makes a text at most this many times longer.
+constexpr double ESCAPE_FACTOR = static_cast<double>(mustache::LONGEST_ENTITY);
 // Record field names the engine suggests from are shorter than this.
 constexpr double FIELD_NAMES = 64;
 
