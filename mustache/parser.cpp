@@ -4,8 +4,29 @@
 #include "mustache/section_parser.hpp"
 
 #include <memory_resource>
+#include <new>
 
 namespace mustache {
+
+namespace {
+
+// Releases the texts that deindent_blocks rewrote, which nothing else owns.
+// Nodes come in token order and the k-th Text node starts with the k-th Text
+// token's text; one that no longer has it was rewritten into a buffer of
+// that text's length.
+void release_rewritten_texts(const Node_Array& nodes, std::span<const Token> tokens) {
+    std::size_t t = 0;
+    for (const Node& node : std::span(nodes.data, static_cast<std::size_t>(nodes.length))) {
+        if (node.kind != Node_Kind::Text) continue;
+        while (tokens[t].kind != Token_Kind::Text)
+            ++t;
+        const std::string_view parsed = tokens[t++].content;
+        if (node.text.data() != parsed.data())
+            nodes.allocator->deallocate(const_cast<char*>(node.text.data()), parsed.size(), 1);
+    }
+}
+
+} // namespace
 
 Parse_Result parse(std::string_view src, std::string_view name, Allocator allocator,
                    Allocator temp_allocator) {
@@ -23,13 +44,21 @@ Parse_Result parse(std::string_view src, std::string_view name, Allocator alloca
         delete_template(tmpl);
         return {{}, err};
     }
-    deindent_blocks({nodes.data, static_cast<std::size_t>(nodes.length)}, allocator);
+    try {
+        deindent_blocks({nodes.data, static_cast<std::size_t>(nodes.length)}, allocator);
+    } catch (const std::bad_alloc&) {
+        // Nothing of allocator stays behind a failed parse.
+        release_rewritten_texts(nodes, tokens);
+        delete_template(tmpl);
+        throw;
+    }
     return {tmpl, {}};
 }
 
 Parse_Tokens_Result parse_tokens(std::span<const Token> tokens, std::string_view src,
                                  Allocator allocator) {
-    Node_Array nodes;
+    Parse_Tokens_Result result;
+    Node_Array& nodes = result.nodes;
     nodes.allocator = allocator;
     if (!tokens.empty()) {
         nodes.data =
@@ -37,8 +66,14 @@ Parse_Tokens_Result parse_tokens(std::span<const Token> tokens, std::string_view
         nodes.capacity = static_cast<std::int64_t>(tokens.size());
     }
     std::int64_t index = 0;
-    const Error err = parse_section(tokens, index, nodes, {}, src, allocator, 0);
-    return {nodes, err};
+    try {
+        result.err = parse_section(tokens, index, nodes, {}, src, allocator, 0);
+    } catch (const std::bad_alloc&) {
+        // parse_section takes scratch memory only, but that can run out too.
+        delete_template({nodes, {}, {}});
+        throw;
+    }
+    return result;
 }
 
 } // namespace mustache

@@ -7,10 +7,21 @@
 
 namespace mustache {
 
+namespace {
+
+// Returns a builder's storage when the scope ends, also when a std::bad_alloc leaves it.
+struct Builder_Release {
+    String_Builder& sb;
+    ~Builder_Release() { sb.release(); }
+};
+
+} // namespace
+
 // The entry point, shared by every renderer form: each links its own render_nodes.
 Render_Result render(const Template& tmpl, Value data, const Partials& partials,
                      Allocator allocator) {
     String_Builder sb(allocator);
+    const Builder_Release release_sb{sb}; // runs after the stack is released
     Render_Result result;
     {
         Context_Stack stack(allocator);
@@ -19,7 +30,6 @@ Render_Result render(const Template& tmpl, Value data, const Partials& partials,
         result.err = render_nodes(tmpl, all_nodes(tmpl), stack, partials, sb, no_overrides());
         if (!result.err) result.output = copy_text(allocator, sb.view());
     }
-    sb.release();
     return result;
 }
 
