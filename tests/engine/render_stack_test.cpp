@@ -38,12 +38,13 @@ constexpr bool optimized = true;
 constexpr bool optimized = false;
 #endif
 
-// The most a parse or render of these cases needs, measured on x86-64 with
-// GCC 12 and clang 16: 420 KB optimized, 580 KB unoptimized, 1.4 MB with
-// AddressSanitizer. Each size leaves room above that; at a quarter of it a
-// render at the bound overflows.
+// The most a parse or render of these cases needs with any of the four
+// engines, measured on x86-64 with GCC 12 and clang 16: 463 KB optimized (-O2
+// or -O3), 624 KB unoptimized, 2.2 MB with AddressSanitizer (1.6 MB with
+// clang's default detection of stack use after return, which moves frames to
+// a fake stack). Each size leaves at least a quarter above that.
 constexpr std::size_t KB = 1024;
-constexpr std::size_t STACK_SIZE = sanitized ? 2048 * KB : optimized ? 512 * KB : 768 * KB;
+constexpr std::size_t STACK_SIZE = sanitized ? 3072 * KB : optimized ? 640 * KB : 800 * KB;
 
 // Runs `job` to its end on a new thread with a stack of `size` bytes.
 void run_on_stack(std::size_t size, const std::function<void()>& job) {
@@ -95,7 +96,10 @@ Result render_on_small_stack(const std::string& page,
         for (const auto& [name, src] : partials)
             table.emplace(name, mustache::parse(src, name, &scratch, &scratch).tmpl);
         const auto [tmpl, parse_err] = mustache::parse(page, "page", &scratch, &scratch);
-        if (parse_err) return;
+        if (parse_err) {
+            result.error = parse_err->msg;
+            return;
+        }
         result.parsed = true;
         const bool yes = true;
         const mustache::Interp_Lambda_String f = calls_itself;
@@ -118,9 +122,11 @@ TEST(Render_Stack, SelfIncludingTemplatesStopAtTheDepthBound) {
         std::vector<std::pair<std::string, std::string>> partials;
     } cases[] = {
         {"{{>self}}", {{"self", "{{>self}}"}}},
+        {"{{<loop}}{{/loop}}", {{"loop", "{{<loop}}{{/loop}}"}}},
         // Re-indented and parsed again at every level.
         {"  {{>self}}\n", {{"self", "  {{>self}}\n"}}},
-        {"{{<loop}}{{/loop}}", {{"loop", "{{<loop}}{{/loop}}"}}},
+        {"  {{<loop}}{{/loop}}\n", {{"loop", "  {{<loop}}{{/loop}}\n"}}},
+        // Lambda output that calls the lambda again.
         {"{{f}}", {}},
         {"{{#g}}x{{/g}}", {}},
         // Sections nested to the parse bound, in a partial that includes itself.
@@ -143,6 +149,10 @@ TEST(Render_Stack, NestingAtTheParseBoundRenders) {
         ASSERT_TRUE(r.parsed);
         EXPECT_EQ(r.error, "");
         EXPECT_EQ(r.output, "x");
+        // One level more fails at the deepest level the parser reaches.
+        const Result past = render_on_small_stack(repeat(open, 257) + "x" + repeat(close, 257), {});
+        EXPECT_FALSE(past.parsed);
+        EXPECT_EQ(past.error, "sections nested deeper than 256 levels");
     }
 }
 
