@@ -39,12 +39,12 @@ constexpr bool optimized = false;
 #endif
 
 // The most a parse or render of these cases needs with any of the four
-// engines, measured on x86-64 with GCC 12 and clang 16: 463 KB optimized (-O2
-// or -O3), 624 KB unoptimized, 2.2 MB with AddressSanitizer (1.6 MB with
+// engines, measured on x86-64 with GCC 12 and clang 16: 554 KB optimized (-O2
+// or -O3), 751 KB unoptimized, 2.8 MB with AddressSanitizer (2.0 MB with
 // clang's default detection of stack use after return, which moves frames to
 // a fake stack). Each size leaves at least a quarter above that.
 constexpr std::size_t KB = 1024;
-constexpr std::size_t STACK_SIZE = sanitized ? 3072 * KB : optimized ? 640 * KB : 800 * KB;
+constexpr std::size_t STACK_SIZE = sanitized ? 3584 * KB : optimized ? 768 * KB : 1024 * KB;
 
 // Runs `job` to its end on a new thread with a stack of `size` bytes.
 void run_on_stack(std::size_t size, const std::function<void()>& job) {
@@ -78,6 +78,23 @@ std::string_view opens_itself(std::string_view) {
     return "{{#g}}x{{/g}}";
 }
 
+// Sections nested to the parse bound that never render, since `a` is true.
+const std::string& unrendered_nest() {
+    static const std::string nest =
+        "{{^a}}" + repeat("{{#a}}", 255) + repeat("{{/a}}", 255) + "{{/a}}";
+    return nest;
+}
+
+std::string_view calls_itself_beside_a_nest() {
+    static const std::string text = "{{h}}" + unrendered_nest();
+    return text;
+}
+
+std::string_view opens_itself_beside_a_nest(std::string_view) {
+    static const std::string text = "{{#k}}x{{/k}}" + unrendered_nest();
+    return text;
+}
+
 struct Result {
     bool parsed = false;
     std::string output;
@@ -104,7 +121,13 @@ Result render_on_small_stack(const std::string& page,
         const bool yes = true;
         const mustache::Interp_Lambda_String f = calls_itself;
         const mustache::Section_Lambda_String g = opens_itself;
-        const Map data{{"a", value_of(yes)}, {"f", value_of(f)}, {"g", value_of(g)}};
+        const mustache::Interp_Lambda_String h = calls_itself_beside_a_nest;
+        const mustache::Section_Lambda_String k = opens_itself_beside_a_nest;
+        const Map data{{"a", value_of(yes)},
+                       {"f", value_of(f)},
+                       {"g", value_of(g)},
+                       {"h", value_of(h)},
+                       {"k", value_of(k)}};
         const auto [out, err] = mustache::render(tmpl, value_of(data), table, &scratch);
         result.output = out;
         if (err) result.error = err->msg;
@@ -117,6 +140,7 @@ constexpr std::string_view DEPTH_ERROR =
 
 TEST(Render_Stack, SelfIncludingTemplatesStopAtTheDepthBound) {
     const std::string sections = repeat("{{#a}}", 256) + "{{>deep}}" + repeat("{{/a}}", 256);
+    const std::string& nest = unrendered_nest();
     struct Case {
         std::string page;
         std::vector<std::pair<std::string, std::string>> partials;
@@ -131,6 +155,12 @@ TEST(Render_Stack, SelfIncludingTemplatesStopAtTheDepthBound) {
         {"{{#g}}x{{/g}}", {}},
         // Sections nested to the parse bound, in a partial that includes itself.
         {sections, {{"deep", sections}}},
+        // Each level re-parses text nested to the parse bound, so the last
+        // parse runs on top of all the render levels.
+        {"  {{>self}}\n" + nest, {{"self", "  {{>self}}\n" + nest}}},
+        {"  {{<loop}}{{/loop}}\n" + nest, {{"loop", "  {{<loop}}{{/loop}}\n" + nest}}},
+        {"{{h}}", {}},
+        {"{{#k}}x{{/k}}", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page.substr(0, 40));
