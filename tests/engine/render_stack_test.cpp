@@ -38,12 +38,13 @@ constexpr bool optimized = true;
 constexpr bool optimized = false;
 #endif
 
-// The most a parse or render of these cases needs, measured on x86-64 with
-// GCC 12 and clang 16: 420 KB optimized, 580 KB unoptimized, 1.4 MB with
-// AddressSanitizer. Each size leaves room above that; at a quarter of it a
-// render at the bound overflows.
+// The most a parse or render of these cases needs with any of the four
+// engines, measured on x86-64 with GCC 12 and clang 16: 554 KB optimized (-O2
+// or -O3), 751 KB unoptimized, 2.8 MB with AddressSanitizer (2.0 MB with
+// clang's default detection of stack use after return, which moves frames to
+// a fake stack). Each size leaves at least a quarter above that.
 constexpr std::size_t KB = 1024;
-constexpr std::size_t STACK_SIZE = sanitized ? 2048 * KB : optimized ? 512 * KB : 768 * KB;
+constexpr std::size_t STACK_SIZE = sanitized ? 3584 * KB : optimized ? 768 * KB : 1024 * KB;
 
 // Runs `job` to its end on a new thread with a stack of `size` bytes.
 void run_on_stack(std::size_t size, const std::function<void()>& job) {
@@ -77,6 +78,23 @@ std::string_view opens_itself(std::string_view) {
     return "{{#g}}x{{/g}}";
 }
 
+// Sections nested to the parse bound that never render, since `a` is true.
+const std::string& unrendered_nest() {
+    static const std::string nest =
+        "{{^a}}" + repeat("{{#a}}", 255) + repeat("{{/a}}", 255) + "{{/a}}";
+    return nest;
+}
+
+std::string_view calls_itself_beside_a_nest() {
+    static const std::string text = "{{h}}" + unrendered_nest();
+    return text;
+}
+
+std::string_view opens_itself_beside_a_nest(std::string_view) {
+    static const std::string text = "{{#k}}x{{/k}}" + unrendered_nest();
+    return text;
+}
+
 struct Result {
     bool parsed = false;
     std::string output;
@@ -95,12 +113,21 @@ Result render_on_small_stack(const std::string& page,
         for (const auto& [name, src] : partials)
             table.emplace(name, mustache::parse(src, name, &scratch, &scratch).tmpl);
         const auto [tmpl, parse_err] = mustache::parse(page, "page", &scratch, &scratch);
-        if (parse_err) return;
+        if (parse_err) {
+            result.error = parse_err->msg;
+            return;
+        }
         result.parsed = true;
         const bool yes = true;
         const mustache::Interp_Lambda_String f = calls_itself;
         const mustache::Section_Lambda_String g = opens_itself;
-        const Map data{{"a", value_of(yes)}, {"f", value_of(f)}, {"g", value_of(g)}};
+        const mustache::Interp_Lambda_String h = calls_itself_beside_a_nest;
+        const mustache::Section_Lambda_String k = opens_itself_beside_a_nest;
+        const Map data{{"a", value_of(yes)},
+                       {"f", value_of(f)},
+                       {"g", value_of(g)},
+                       {"h", value_of(h)},
+                       {"k", value_of(k)}};
         const auto [out, err] = mustache::render(tmpl, value_of(data), table, &scratch);
         result.output = out;
         if (err) result.error = err->msg;
@@ -113,18 +140,27 @@ constexpr std::string_view DEPTH_ERROR =
 
 TEST(Render_Stack, SelfIncludingTemplatesStopAtTheDepthBound) {
     const std::string sections = repeat("{{#a}}", 256) + "{{>deep}}" + repeat("{{/a}}", 256);
+    const std::string& nest = unrendered_nest();
     struct Case {
         std::string page;
         std::vector<std::pair<std::string, std::string>> partials;
     } cases[] = {
         {"{{>self}}", {{"self", "{{>self}}"}}},
+        {"{{<loop}}{{/loop}}", {{"loop", "{{<loop}}{{/loop}}"}}},
         // Re-indented and parsed again at every level.
         {"  {{>self}}\n", {{"self", "  {{>self}}\n"}}},
-        {"{{<loop}}{{/loop}}", {{"loop", "{{<loop}}{{/loop}}"}}},
+        {"  {{<loop}}{{/loop}}\n", {{"loop", "  {{<loop}}{{/loop}}\n"}}},
+        // Lambda output that calls the lambda again.
         {"{{f}}", {}},
         {"{{#g}}x{{/g}}", {}},
         // Sections nested to the parse bound, in a partial that includes itself.
         {sections, {{"deep", sections}}},
+        // Each level re-parses text nested to the parse bound, so the last
+        // parse runs on top of all the render levels.
+        {"  {{>self}}\n" + nest, {{"self", "  {{>self}}\n" + nest}}},
+        {"  {{<loop}}{{/loop}}\n" + nest, {{"loop", "  {{<loop}}{{/loop}}\n" + nest}}},
+        {"{{h}}", {}},
+        {"{{#k}}x{{/k}}", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page.substr(0, 40));
@@ -143,6 +179,10 @@ TEST(Render_Stack, NestingAtTheParseBoundRenders) {
         ASSERT_TRUE(r.parsed);
         EXPECT_EQ(r.error, "");
         EXPECT_EQ(r.output, "x");
+        // One level more fails at the deepest level the parser reaches.
+        const Result past = render_on_small_stack(repeat(open, 257) + "x" + repeat(close, 257), {});
+        EXPECT_FALSE(past.parsed);
+        EXPECT_EQ(past.error, "sections nested deeper than 256 levels");
     }
 }
 
