@@ -10,6 +10,7 @@ namespace mustache {
 // The entry point, shared by every renderer form: each links its own render_nodes.
 Render_Result render(const Template& tmpl, Value data, const Partials& partials,
                      Allocator allocator) {
+    Line_Index_Scope warning_lines;
     String_Builder sb(allocator);
     Render_Result result;
     {
