@@ -33,33 +33,68 @@ struct Location {
     std::int64_t column;
 };
 
-Location locate(std::string_view source, std::int64_t pos) {
-    const auto k = static_cast<std::size_t>(std::clamp<std::int64_t>(pos, 0, length_of(source)));
-    const std::string_view before = source.substr(0, k);
-    const auto lines = static_cast<std::int64_t>(std::count(before.begin(), before.end(), '\n'));
-    const std::size_t last_newline = before.rfind('\n');
-    const std::size_t column_start = last_newline == std::string_view::npos ? 0 : last_newline + 1;
-    return {1 + lines, 1 + static_cast<std::int64_t>(k - column_start)};
+Location locate(std::string_view source, Line_Starts starts, std::int64_t pos) {
+    const std::int64_t k = std::clamp<std::int64_t>(pos, 0, length_of(source));
+    const std::int64_t line = line_at(starts, k);
+    return {line, 1 + k - starts[static_cast<std::size_t>(line - 1)]};
 }
 
 // «a\nb» and «a\nb\n» both have two lines; an empty source has one.
-std::int64_t total_lines(std::string_view source) {
-    auto lines = 1 + static_cast<std::int64_t>(std::count(source.begin(), source.end(), '\n'));
+std::int64_t total_lines(std::string_view source, Line_Starts starts) {
+    auto lines = static_cast<std::int64_t>(starts.size());
     if (!source.empty() && source.back() == '\n') --lines;
     return lines;
 }
 
-// The text of 1-based line `number`, without its '\n'; empty past the last line.
-std::string_view line_text(std::string_view source, std::int64_t number) {
-    std::size_t start = 0;
-    for (std::int64_t line = 1; line < number; ++line) {
-        const std::size_t newline = source.find('\n', start);
-        if (newline == std::string_view::npos) return {};
-        start = newline + 1;
+// The text of 1-based line `number` (1 ≤ number ≤ the count of line starts), without its '\n'.
+std::string_view line_text(std::string_view source, Line_Starts starts, std::int64_t number) {
+    const auto index = static_cast<std::size_t>(number - 1);
+    const auto start = static_cast<std::size_t>(starts[index]);
+    const std::size_t end =
+        index + 1 < starts.size() ? static_cast<std::size_t>(starts[index + 1]) - 1 : source.size();
+    return source.substr(start, end - start);
+}
+
+// The tag on the line from `line_start` that holds p, or the byte at p.
+Extent underline(std::string_view source, std::int64_t line_start, std::int64_t p) {
+    const std::int64_t length = length_of(source);
+    if (line_start + 1 >= length) return {line_start, p, p + 1};
+    const auto at = [&](std::int64_t i) { return source[static_cast<std::size_t>(i)]; };
+
+    std::int64_t i = line_start;
+    // A tag that starts after p cannot hold it.
+    while (i + 1 < length && i <= p) {
+        if (at(i) != '{' || at(i + 1) != '{') {
+            ++i;
+            continue;
+        }
+        std::int64_t j = i + 2;
+        int depth = 1;
+        while (j + 1 < length && depth > 0) {
+            if (at(j) == '}' && at(j + 1) == '}') {
+                --depth;
+                j += 2;
+            } else if (at(j) == '{' && at(j + 1) == '{') {
+                ++depth;
+                j += 2;
+            } else {
+                ++j;
+            }
+        }
+        if (p < j) return {line_start, i, j};
+        i = j;
     }
-    const std::size_t end = source.find('\n', start);
-    return source.substr(start,
-                         end == std::string_view::npos ? std::string_view::npos : end - start);
+    return {line_start, p, p + 1};
+}
+
+// context_extent with the line start taken from the index.
+Extent indexed_extent(std::string_view source, Line_Starts starts, std::int64_t pos) {
+    if (pos < 0) return {0, 0, 0};
+    const std::int64_t p = std::min(pos, length_of(source) - 1);
+    // An empty source has no line to start (p is -1).
+    const std::int64_t line_start =
+        p < 0 ? -1 : starts[static_cast<std::size_t>(line_at(starts, p) - 1)];
+    return underline(source, line_start, p);
 }
 
 struct Colors {
@@ -89,40 +124,14 @@ Extent context_extent(std::string_view source, std::int64_t pos) {
     if (pos < 0) return {0, 0, 0};
     const std::int64_t length = length_of(source);
     const std::int64_t p = std::min(pos, length - 1);
-    const auto at = [&](std::int64_t i) { return source[static_cast<std::size_t>(i)]; };
-
     std::int64_t line_start = length == 0 ? -1 : 0;
     for (std::int64_t i = p - 1; i >= 0; --i) {
-        if (at(i) == '\n') {
+        if (source[static_cast<std::size_t>(i)] == '\n') {
             line_start = i + 1;
             break;
         }
     }
-    if (line_start + 1 >= length) return {line_start, p, p + 1};
-
-    std::int64_t i = line_start;
-    while (i + 1 < length) {
-        if (at(i) != '{' || at(i + 1) != '{') {
-            ++i;
-            continue;
-        }
-        std::int64_t j = i + 2;
-        int depth = 1;
-        while (j + 1 < length && depth > 0) {
-            if (at(j) == '}' && at(j + 1) == '}') {
-                --depth;
-                j += 2;
-            } else if (at(j) == '{' && at(j + 1) == '{') {
-                ++depth;
-                j += 2;
-            } else {
-                ++j;
-            }
-        }
-        if (i <= p && p < j) return {line_start, i, j};
-        i = j;
-    }
-    return {line_start, p, p + 1};
+    return underline(source, line_start, p);
 }
 
 void write_gutter(String_Builder& sb, std::int64_t width, std::string_view dim,
@@ -134,15 +143,24 @@ void write_gutter(String_Builder& sb, std::int64_t width, std::string_view dim,
 
 std::string_view format_error(std::string_view name, std::string_view source, std::int64_t pos,
                               bool color, std::string_view message, std::string_view hint) {
+    const std::pmr::vector<std::int64_t> starts =
+        find_line_starts(source, context().temp_allocator);
+    return format_error(name, source, starts, pos, color, message, hint);
+}
+
+std::string_view format_error(std::string_view name, std::string_view source, Line_Starts starts,
+                              std::int64_t pos, bool color, std::string_view message,
+                              std::string_view hint) {
+    if (starts.empty()) return {};
     const Colors colors = color ? Colors{RED, DIM, RESET} : Colors{};
     const std::string_view dim = colors.dim;
     const std::string_view reset = colors.reset;
 
-    const Location location = locate(source, pos);
+    const Location location = locate(source, starts, pos);
     const std::int64_t first = std::max<std::int64_t>(location.line - 2, 1);
-    const std::int64_t last = std::min(location.line + 2, total_lines(source));
+    const std::int64_t last = std::min(location.line + 2, total_lines(source, starts));
     const std::int64_t width = digit_count(last);
-    const Extent extent = context_extent(source, pos);
+    const Extent extent = indexed_extent(source, starts, pos);
 
     String_Builder sb(context().temp_allocator);
     try {
@@ -154,7 +172,7 @@ std::string_view format_error(std::string_view name, std::string_view source, st
         for (std::int64_t number = first; number <= last; ++number) {
             sb.append(dim);
             append_spaces(sb, width - digit_count(number));
-            append_all(sb, number, " | ", reset, line_text(source, number), "\n");
+            append_all(sb, number, " | ", reset, line_text(source, starts, number), "\n");
             if (number == location.line) write_caret_line(sb, width, extent, colors, hint);
         }
         write_gutter(sb, width, dim, reset);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "mustache/line_index.hpp"
 #include "mustache/text.hpp"
 
 namespace mustache {
@@ -26,5 +27,12 @@ void write_gutter(String_Builder& sb, std::int64_t width, std::string_view dim,
 /// The multi-line diagnostic text, in the context's scratch allocator.
 std::string_view format_error(std::string_view name, std::string_view source, std::int64_t pos,
                               bool color, std::string_view message, std::string_view hint);
+
+/// format_error with the source's line starts found beforehand, so that many
+/// diagnostics of one source each cost only the lines they show. Empty `starts`
+/// (no memory for them) give an empty text.
+std::string_view format_error(std::string_view name, std::string_view source, Line_Starts starts,
+                              std::int64_t pos, bool color, std::string_view message,
+                              std::string_view hint);
 
 } // namespace mustache

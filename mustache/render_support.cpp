@@ -20,6 +20,7 @@ struct Builder_Release {
 // The entry point, shared by every renderer form: each links its own render_nodes.
 Render_Result render(const Template& tmpl, Value data, const Partials& partials,
                      Allocator allocator) {
+    Line_Index_Scope warning_lines;
     String_Builder sb(allocator);
     const Builder_Release release_sb{sb}; // runs after the stack is released
     Render_Result result;

@@ -3,6 +3,7 @@
 #include <memory_resource>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mustache/diagnostic.hpp"
 #include "support/counting_resource.hpp"
@@ -141,6 +142,68 @@ TEST_F(Diagnostic_Test, PositionsAndTagsUnderlined) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(format_error("t", c.source, c.pos, false, "m", c.hint), c.expected);
     }
+}
+
+TEST_F(Diagnostic_Test, LineStartsFoundOnceServeEveryPosition) {
+    // Each source's line starts are found once and serve its positions in any
+    // order; the text found anew for each position must be the same.
+    struct Position {
+        std::int64_t pos;
+        std::string expected;
+    };
+    struct Source {
+        const char* what;
+        std::string_view source;
+        std::vector<Position> positions;
+    };
+    const Source sources[] = {
+        {"seven lines",
+         "{{a}}\nl2\nl3\nl4 {{b}}\nl5\nl6\nx {{c}}\n",
+         {
+             {15, lines({"m", " --> t:4:4", "  |", "2 | l2", "3 | l3", "4 | l4 {{b}}",
+                         "  |    ^^^^^ h", "5 | l5", "6 | l6", "  |"})},
+             {0, lines({"m", " --> t:1:1", "  |", "1 | {{a}}", "  | ^^^^^ h", "2 | l2", "3 | l3",
+                        "  |"})},
+             {29, lines({"m", " --> t:7:3", "  |", "5 | l5", "6 | l6", "7 | x {{c}}",
+                         "  |   ^^^^^ h", "  |"})},
+             {99, lines({"m", " --> t:8:1", "  |", "6 | l6", "7 | x {{c}}", "  |"})},
+             {16, lines({"m", " --> t:4:5", "  |", "2 | l2", "3 | l3", "4 | l4 {{b}}",
+                         "  |    ^^^^^ h", "5 | l5", "6 | l6", "  |"})},
+         }},
+        {"no final newline",
+         "ab\n{{x}}",
+         {
+             {50, lines({"m", " --> t:2:6", "  |", "1 | ab", "2 | {{x}}", "  | ^^^^^ h", "  |"})},
+             {3, lines({"m", " --> t:2:1", "  |", "1 | ab", "2 | {{x}}", "  | ^^^^^ h", "  |"})},
+             {2, lines({"m", " --> t:1:3", "  |", "1 | ab", "  |   ^ h", "2 | {{x}}", "  |"})},
+         }},
+        {"empty source",
+         "",
+         {
+             {0, lines({"m", " --> t:1:1", "  |", "1 | ", "  | ^ h", "  |"})},
+             {5, lines({"m", " --> t:1:1", "  |", "1 | ", "  | ^ h", "  |"})},
+         }},
+    };
+    for (const Source& s : sources) {
+        SCOPED_TRACE(s.what);
+        const std::pmr::vector<std::int64_t> starts =
+            mustache::find_line_starts(s.source, &scratch_);
+        for (const Position& p : s.positions) {
+            SCOPED_TRACE(p.pos);
+            EXPECT_EQ(format_error("t", s.source, starts, p.pos, false, "m", "h"), p.expected);
+            EXPECT_EQ(format_error("t", s.source, p.pos, false, "m", "h"), p.expected);
+        }
+    }
+}
+
+TEST_F(Diagnostic_Test, NoRoomForTheLineStartsLeavesTheTextEmpty) {
+    test_support::Counting_Resource scratch;
+    scratch.fail_after = 0;
+    const mustache::Context_Guard guard({std::pmr::new_delete_resource(), &scratch, {}});
+    EXPECT_TRUE(mustache::find_line_starts("a\nb", &scratch).empty());
+    EXPECT_EQ(format_error("t", "a\nb", {}, 2, false, "m", "h"), "");
+    EXPECT_EQ(format_error("t", "a\nb", 2, false, "m", "h"), "");
+    EXPECT_EQ(scratch.refusals, 2);
 }
 
 TEST_F(Diagnostic_Test, ExtentOfEdgePositions) {

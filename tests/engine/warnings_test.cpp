@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory_resource>
 #include <new>
 #include <source_location>
@@ -270,6 +271,115 @@ TEST_F(Warnings_Test, UnmatchedOverridesAreReportedInSourceOrder) {
         EXPECT_NE(text.find(" --> " + std::string(expected[i][1]) + "\n"), std::string::npos)
             << text;
         EXPECT_NE(text.find("did you mean " + std::string(hints[i])), std::string::npos) << text;
+    }
+}
+
+TEST_F(Warnings_Test, InterleavedWarningsOfOneRenderShowTheirOwnLines) {
+    // The page warns before the posts, inside their loop and after it; the
+    // partial warns once for each post, between the page's warnings.
+    const auto post =
+        mustache::parse("<h2>{{title}}</h2>\n<p>{{bdy}}</p>\n", "post.html", &scratch_, &scratch_);
+    const auto page = mustache::parse("<h1>{{titel}}</h1>\n{{#posts}}\n{{>post}}\n<hr>{{zzz}}\n"
+                                      "{{/posts}}\n{{>footer}}\n",
+                                      "page.html", &scratch_, &scratch_);
+    ASSERT_FALSE(post.err || page.err);
+    mustache::Partials partials(&scratch_);
+    partials.emplace("post", post.tmpl);
+    const wt::Page data{"Blog", "b", {{"T1", "B1", {"ann"}}, {"T2", "B2", {"bo"}}}, {}, {}};
+
+    const auto [out, err] = mustache::render(page.tmpl, value_of(data), partials, &scratch_);
+    ASSERT_FALSE(err);
+    EXPECT_EQ(out, "<h1></h1>\n<h2>T1</h2>\n<p></p>\n<hr>\n<h2>T2</h2>\n<p></p>\n<hr>\n");
+    const std::string titel = "unknown key 'titel'\n"
+                              " --> page.html:1:5\n"
+                              "  |\n"
+                              "1 | <h1>{{titel}}</h1>\n"
+                              "  |     ^^^^^^^^^ did you mean 'title'?\n"
+                              "2 | {{#posts}}\n"
+                              "3 | {{>post}}\n"
+                              "  |\n";
+    const std::string bdy = "unknown key 'bdy'\n"
+                            " --> post.html:2:4\n"
+                            "  |\n"
+                            "1 | <h2>{{title}}</h2>\n"
+                            "2 | <p>{{bdy}}</p>\n"
+                            "  |    ^^^^^^^ did you mean 'body'?\n"
+                            "  |\n";
+    const std::string zzz = "unknown key 'zzz'\n"
+                            " --> page.html:4:5\n"
+                            "  |\n"
+                            "2 | {{#posts}}\n"
+                            "3 | {{>post}}\n"
+                            "4 | <hr>{{zzz}}\n"
+                            "  |     ^^^^^^^\n"
+                            "5 | {{/posts}}\n"
+                            "6 | {{>footer}}\n"
+                            "  |\n";
+    const std::string footer = "partial 'footer' not found\n"
+                               " --> page.html:6:1\n"
+                               "  |\n"
+                               "4 | <hr>{{zzz}}\n"
+                               "5 | {{/posts}}\n"
+                               "6 | {{>footer}}\n"
+                               "  | ^^^^^^^^^^^\n"
+                               "  |\n";
+    const std::string expected[] = {titel, bdy, zzz, bdy, zzz, footer};
+    ASSERT_EQ(reports_.size(), std::size(expected));
+    for (std::size_t i = 0; i < reports_.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reports_[i].text, expected[i]);
+    }
+}
+
+// Rewrites one buffer at each call: the same storage and length, other lines.
+std::string_view rewritten_in_place() {
+    static char text[] = "x\n{{nokey}}";
+    static bool flipped = false;
+    std::memcpy(text, flipped ? "{{nokey}}\nx" : "x\n{{nokey}}", sizeof text - 1);
+    flipped = !flipped;
+    return {text, sizeof text - 1};
+}
+
+// Renders a template of its own, which warns, from inside the outer render.
+std::string_view render_nested() {
+    const mustache::Allocator temp = mustache::context().temp_allocator;
+    const auto inner = mustache::parse("i\n{{innr}}", "inner.html", temp, temp);
+    const mustache::Partials none(temp);
+    return mustache::render(inner.tmpl, Value{}, none, temp).output;
+}
+
+TEST_F(Warnings_Test, LambdasGetTheLinesOfWhatTheyGiveEachTime) {
+    const mustache::Interp_Lambda_String rewritten = rewritten_in_place, nested = render_nested;
+    const std::int64_t twice[] = {1, 2};
+    const std::unordered_map<std::string_view, Value> data{{"rewritten", value_of(rewritten)},
+                                                           {"nested", value_of(nested)},
+                                                           {"twice", value_of(twice)}};
+    const auto page = mustache::parse("a {{zz1}}\n{{#twice}}{{rewritten}}{{/twice}}{{nested}}\n"
+                                      "b {{zz2}}\n",
+                                      "outer.html", &scratch_, &scratch_);
+    ASSERT_FALSE(page.err);
+    const mustache::Partials none(&scratch_);
+
+    const auto [out, err] = mustache::render(page.tmpl, value_of(data), none, &scratch_);
+    ASSERT_FALSE(err);
+    EXPECT_EQ(out, "a \nx\n\nxi\n\nb \n");
+    const std::string_view expected[] = {
+        "unknown key 'zz1'\n --> outer.html:1:3\n  |\n1 | a {{zz1}}\n  |   ^^^^^^^\n"
+        "2 | {{#twice}}{{rewritten}}{{/twice}}{{nested}}\n3 | b {{zz2}}\n  |\n",
+        "unknown key 'nokey'\n --> <lambda output from 'rewritten'>:2:1\n  |\n1 | x\n"
+        "2 | {{nokey}}\n  | ^^^^^^^^^\n  |\n",
+        "unknown key 'nokey'\n --> <lambda output from 'rewritten'>:1:1\n  |\n"
+        "1 | {{nokey}}\n  | ^^^^^^^^^\n2 | x\n  |\n",
+        "unknown key 'innr'\n --> inner.html:2:1\n  |\n1 | i\n2 | {{innr}}\n"
+        "  | ^^^^^^^^\n  |\n",
+        "unknown key 'zz2'\n --> outer.html:3:3\n  |\n1 | a {{zz1}}\n"
+        "2 | {{#twice}}{{rewritten}}{{/twice}}{{nested}}\n3 | b {{zz2}}\n  |   ^^^^^^^\n"
+        "  |\n",
+    };
+    ASSERT_EQ(reports_.size(), std::size(expected));
+    for (std::size_t i = 0; i < reports_.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reports_[i].text, expected[i]);
     }
 }
 
