@@ -87,16 +87,6 @@ Extent underline(std::string_view source, std::int64_t line_start, std::int64_t 
     return {line_start, p, p + 1};
 }
 
-// context_extent with the line start taken from the index.
-Extent indexed_extent(std::string_view source, Line_Starts starts, std::int64_t pos) {
-    if (pos < 0) return {0, 0, 0};
-    const std::int64_t p = std::min(pos, length_of(source) - 1);
-    // An empty source has no line to start (p is -1).
-    const std::int64_t line_start =
-        p < 0 ? -1 : starts[static_cast<std::size_t>(line_at(starts, p) - 1)];
-    return underline(source, line_start, p);
-}
-
 struct Colors {
     std::string_view red, dim, reset;
 };
@@ -120,17 +110,12 @@ void write_caret_line(String_Builder& sb, std::int64_t width, const Extent& exte
 
 } // namespace
 
-Extent context_extent(std::string_view source, std::int64_t pos) {
+Extent context_extent(std::string_view source, Line_Starts starts, std::int64_t pos) {
     if (pos < 0) return {0, 0, 0};
-    const std::int64_t length = length_of(source);
-    const std::int64_t p = std::min(pos, length - 1);
-    std::int64_t line_start = length == 0 ? -1 : 0;
-    for (std::int64_t i = p - 1; i >= 0; --i) {
-        if (source[static_cast<std::size_t>(i)] == '\n') {
-            line_start = i + 1;
-            break;
-        }
-    }
+    const std::int64_t p = std::min(pos, length_of(source) - 1);
+    // An empty source has no line to start (p is -1).
+    const std::int64_t line_start =
+        p < 0 ? -1 : starts[static_cast<std::size_t>(line_at(starts, p) - 1)];
     return underline(source, line_start, p);
 }
 
@@ -160,7 +145,7 @@ std::string_view format_error(std::string_view name, std::string_view source, Li
     const std::int64_t first = std::max<std::int64_t>(location.line - 2, 1);
     const std::int64_t last = std::min(location.line + 2, total_lines(source, starts));
     const std::int64_t width = digit_count(last);
-    const Extent extent = indexed_extent(source, starts, pos);
+    const Extent extent = context_extent(source, starts, pos);
 
     String_Builder sb(context().temp_allocator);
     try {

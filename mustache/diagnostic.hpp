@@ -17,8 +17,9 @@ struct Extent {
     std::int64_t span_end;   ///< one past the last underlined byte
 };
 
-/// The start of `pos`'s line and the tag that contains `pos` (or one byte).
-Extent context_extent(std::string_view source, std::int64_t pos);
+/// The start of `pos`'s line and the tag that contains `pos` (or one byte);
+/// `starts` are the source's line starts (find_line_starts), never empty.
+Extent context_extent(std::string_view source, Line_Starts starts, std::int64_t pos);
 
 /// Appends dim, width + 1 spaces, "|", reset and a line feed.
 void write_gutter(String_Builder& sb, std::int64_t width, std::string_view dim,

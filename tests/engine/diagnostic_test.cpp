@@ -219,7 +219,8 @@ TEST_F(Diagnostic_Test, ExtentOfEdgePositions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.source << "\" at " << c.pos);
-        const Extent e = context_extent(c.source, c.pos);
+        const auto starts = mustache::find_line_starts(c.source, mustache::context().temp_allocator);
+        const Extent e = context_extent(c.source, starts, c.pos);
         EXPECT_EQ(e.line_start, c.expected.line_start);
         EXPECT_EQ(e.span_start, c.expected.span_start);
         EXPECT_EQ(e.span_end, c.expected.span_end);
